@@ -1,0 +1,24 @@
+# Set-up, build and test in one command each; see README.md.
+PRESETS := release sanitize
+
+.PHONY: deps build test bench clean
+
+deps:
+	@scripts/install-deps.sh
+
+build: deps
+	cmake --preset release
+	cmake --build --preset release
+
+test: deps
+	@set -e; for p in $(PRESETS); do \
+	  cmake --preset $$p; \
+	  cmake --build --preset $$p; \
+	  ctest --preset $$p; \
+	done
+
+bench: build
+	ctest --preset release -R 'Identification|Dispatch'
+
+clean:
+	rm -rf build

@@ -1,0 +1,198 @@
+// The exported interface: identification, the slot table, and runEntry's
+// dispatch to runners (table preparation, repetitions, untouched memory).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "kernels/networks.h"
+#include "models/bit_reverse.h"
+#include "models/twiddles.h"
+#include "plugin/soafft.h"
+#include "reorder/bit_reverse_copy.h"
+#include "support/guarded_array.h"
+
+namespace soafft::test {
+namespace {
+
+TEST(Identification, SignaturesAndCount) {
+    EXPECT_EQ(getCircuitSignature(), 3u);
+    EXPECT_EQ(getEntryCount(), 8u);
+    char buffer[32];
+    std::memset(buffer, 0xFF, sizeof buffer);
+    EXPECT_EQ(getCreatorSignature(buffer), buffer);
+    EXPECT_STREQ(buffer, "Mowelt 2000/08/09");
+    for (std::size_t i = 18; i < sizeof buffer; ++i)
+        EXPECT_EQ(static_cast<unsigned char>(buffer[i]), 0xFF) << "byte " << i << " written";
+}
+
+// Sixteen records into a buffer of 0xFF: each name and its terminator, then
+// the caller's bytes untouched; every flags word written.
+TEST(EntryTable, SixteenRecordsWithTheShiftJisNames) {
+    const std::string freq = "\x8E\xFC\x94\x67\x90\x94", radix = "\x8A\xEE\x90\x94",
+                      butterfly = "\x83\x6F\x83\x5E\x83\x74\x83\x89\x83\x43",
+                      cache = "\x83\x4C\x83\x83\x83\x62\x83\x56\x83\x85\x90\xA7\x8C\xE4";
+    const struct {
+        std::string name;
+        std::size_t bytes;
+        std::uint32_t flags;
+    } expected[8] = {
+        {freq + "/" + radix + "2/" + butterfly + "5/SOA/SSE", 32, 0x108},
+        {freq + "/" + radix + "2/" + butterfly + "5/SOA/SSE/" + cache, 47, 0x108},
+        {freq + "/" + radix + "4/SOA/SSE", 20, 0x108},
+        {freq + "/" + radix + "4/SOA/SSE/" + cache, 35, 0x108},
+        {freq + "/" + radix + "4/SOA/3DN", 20, 0x104},
+        {freq + "/" + radix + "4/SOA/3DN/" + cache, 35, 0x104},
+        {freq + "/" + radix + "4/SOA/3DNE", 21, 0x140},
+        {freq + "/" + radix + "4/SOA/3DNE/" + cache, 36, 0x140},
+    };
+    EntrySpec specs[17];
+    std::memset(specs, 0xFF, sizeof specs);
+    getEntrySpecs(specs);
+    for (int slot = 0; slot < 16; ++slot) {
+        SCOPED_TRACE(slot);
+        const std::string name = slot < 8 ? expected[slot].name : std::string();
+        if (slot < 8) EXPECT_EQ(name.size(), expected[slot].bytes);
+        EXPECT_EQ(std::memcmp(specs[slot].name, name.c_str(), name.size() + 1), 0);
+        for (std::size_t i = name.size() + 1; i < 64; ++i)
+            ASSERT_EQ(static_cast<unsigned char>(specs[slot].name[i]), 0xFF);
+        EXPECT_EQ(specs[slot].flags, slot < 8 ? expected[slot].flags : 0x001u);
+    }
+    const auto *past = reinterpret_cast<const unsigned char *>(&specs[16]);
+    for (std::size_t i = 0; i < sizeof(EntrySpec); ++i) ASSERT_EQ(past[i], 0xFF);
+}
+
+// Six guarded arrays of one call, with recognisable contents.
+struct CallArrays {
+    explicit CallArrays(std::uint32_t n)
+        : srcRe(n), srcIm(n), dstRe(n, 0, 123.0f), dstIm(n, 0, 321.0f), twRe(n), twIm(n) {
+        const auto re = randomFloats(n, n), im = randomFloats(n, n + 7);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            srcRe[i] = re[i];
+            srcIm[i] = im[i];
+        }
+        model::fillRadix2Upper(n, twRe.data(), twIm.data());
+        for (std::uint32_t i = 0; i < n / 2; ++i) twRe[i] = twIm[i] = -5.0f;
+    }
+    void run(std::uint32_t entry, std::int32_t n, std::int32_t loops) {
+        runEntry(entry, n, srcRe.data(), srcIm.data(), dstRe.data(), dstIm.data(), twRe.data(),
+                 twIm.data(), loops);
+    }
+    std::vector<std::vector<std::uint32_t>> snapshot() const {
+        return {srcRe.bits(), srcIm.bits(), dstRe.bits(), dstIm.bits(), twRe.bits(), twIm.bits()};
+    }
+    bool canariesIntact() const {
+        for (const auto *a : {&srcRe, &srcIm, &dstRe, &dstIm, &twRe, &twIm})
+            if (!a->canaryIntact()) return false;
+        return true;
+    }
+    GuardedArray srcRe, srcIm, dstRe, dstIm, twRe, twIm;
+};
+
+// Slots 16 and up (-1 among them) and the empty slots write nothing at all,
+// null pointers included.
+TEST(Dispatch, OutOfRangeAndEmptySlotsTouchNothing) {
+    CallArrays arrays(64);
+    const auto before = arrays.snapshot();
+    for (std::uint32_t entry : {16u, 17u, 0x7FFFFFFFu, 0xFFFFFFFFu}) arrays.run(entry, 64, 3);
+    for (std::uint32_t entry = 8; entry < 16; ++entry) {
+        arrays.run(entry, 64, 3);
+        runEntry(entry, 64, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 1);
+    }
+    EXPECT_EQ(arrays.snapshot(), before);
+    EXPECT_TRUE(arrays.canariesIntact());
+}
+
+// Sizes the networks are not defined for do nothing on every named slot.
+TEST(Dispatch, UnsupportedSizesTouchNothing) {
+    CallArrays arrays(64);
+    const auto before = arrays.snapshot();
+    for (std::uint32_t entry = 0; entry < 8; ++entry)
+        for (std::int32_t n : {0, 1, 2, 8, -16, 17, 24, 48, 63, -2147483647 - 1})
+            arrays.run(entry, n, 1);
+    EXPECT_EQ(arrays.snapshot(), before);
+}
+
+// What a runner must leave: its table, and the result of copy + network
+// applied `loops` times to the unchanged source.
+struct SlotPlan {
+    bool radix2;
+    BitReverseCopyFn copy;
+    NetworkFn network;
+};
+
+const SlotPlan kPlans[8] = {
+    {true, bitReverseCopy, difRadix2_SSE},
+    {true, bitReverseCopy_SSECacheCtl, difRadix2_SSE},
+    {false, bitReverseCopy, difRadix4_SSE},
+    {false, bitReverseCopy_SSECacheCtl, difRadix4_SSECacheCtl},
+    {false, bitReverseCopy, difRadix4_3DN},
+    {false, bitReverseCopy_3DNCacheCtl, difRadix4_3DNCacheCtl},
+    {false, bitReverseCopy, difRadix4_3DNE},
+    {false, bitReverseCopy_3DNECacheCtl, difRadix4_3DNECacheCtl},
+};
+
+class NamedSlot : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(NamedSlot, PreparesTableThenCopiesAndTransforms) {
+    const SlotPlan &plan = kPlans[GetParam()];
+    for (std::uint32_t n : {16u, 32u, 64u, 1024u, 4096u}) {
+        SCOPED_TRACE(n);
+        CallArrays arrays(n);
+        const auto before = arrays.snapshot();
+        arrays.run(GetParam(), static_cast<std::int32_t>(n), 3);
+
+        model::SplitTable table;
+        if (plan.radix2) {
+            table = model::radix2Lower(n, arrays.twRe.data(), arrays.twIm.data());
+            table.re.resize(n), table.im.resize(n);
+            for (std::uint32_t i = n / 2; i < n; ++i) {
+                table.re[i] = arrays.twRe[i];
+                table.im[i] = arrays.twIm[i];
+            }
+        } else {
+            table = model::radix4Table(n);
+            table.re.resize(n), table.im.resize(n);
+            for (std::uint32_t i = 3 * n / 4; i < n; ++i) {
+                table.re[i] = floatOf(before[4][i]);
+                table.im[i] = floatOf(before[5][i]);
+            }
+        }
+        // The whole twiddle arrays: the table, and the caller's values beyond it.
+        ASSERT_EQ(arrays.twRe.bits(), GuardedArray::bits(table.re));
+        ASSERT_EQ(arrays.twIm.bits(), GuardedArray::bits(table.im));
+
+        std::vector<float> re(arrays.srcRe.data(), arrays.srcRe.data() + n);
+        std::vector<float> im(arrays.srcIm.data(), arrays.srcIm.data() + n);
+        auto expectRe = model::bitReversed(re), expectIm = model::bitReversed(im);
+        plan.network(n, expectRe.data(), expectIm.data(), table.re.data(), table.im.data());
+        EXPECT_EQ(arrays.dstRe.bits(), GuardedArray::bits(expectRe));
+        EXPECT_EQ(arrays.dstIm.bits(), GuardedArray::bits(expectIm));
+        EXPECT_EQ(arrays.srcRe.bits(), before[0]);
+        EXPECT_EQ(arrays.srcIm.bits(), before[1]);
+        EXPECT_TRUE(arrays.canariesIntact());
+    }
+}
+
+// loops <= 0 still writes the table but leaves the destination alone;
+// loops = 1 and loops = 5 give the same bits.
+TEST_P(NamedSlot, RepetitionCountOnlyRepeats) {
+    const std::uint32_t n = 256;
+    CallArrays arrays(n);
+    const auto before = arrays.snapshot();
+    for (std::int32_t loops : {0, -1, -2147483647 - 1}) {
+        arrays.run(GetParam(), n, loops);
+        EXPECT_EQ(arrays.dstRe.bits(), before[2]);
+        EXPECT_EQ(arrays.dstIm.bits(), before[3]);
+    }
+    EXPECT_NE(arrays.twRe.bits(), before[4]);
+    arrays.run(GetParam(), n, 1);
+    const auto once = arrays.snapshot();
+    arrays.run(GetParam(), n, 5);
+    EXPECT_EQ(arrays.snapshot(), once);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, NamedSlot, ::testing::Range(0u, 8u));
+
+}  // namespace
+}  // namespace soafft::test

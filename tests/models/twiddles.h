@@ -1,0 +1,57 @@
+// Plain models of the two twiddle tables, written from their definitions
+// (index bit reversal by loop, not by the incremental carry of the library).
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "models/bit_reverse.h"
+
+namespace soafft::model {
+
+struct SplitTable {
+    std::vector<float> re, im;
+};
+
+// The caller's natural-order radix-2 fill for positions n/2 .. n-1:
+// W^k = cos(2 pi k/n) - i sin(2 pi k/n), rounded to single.
+inline void fillRadix2Upper(std::uint32_t n, float *twRe, float *twIm) {
+    const long double pi = 3.141592653589793238462643383279502884L;
+    for (std::uint32_t k = 0; k < n / 2; ++k) {
+        const long double a = 2.0L * pi * k / n;
+        twRe[n / 2 + k] = static_cast<float>(std::cos(a));
+        twIm[n / 2 + k] = static_cast<float>(-std::sin(a));
+    }
+}
+
+// Lower half of the radix-2 table: T[i] = upper[rev_(L-1)(i)].
+inline SplitTable radix2Lower(std::uint32_t n, const float *twRe, const float *twIm) {
+    const unsigned bits = log2Exact(n) - 1;
+    SplitTable t{std::vector<float>(n / 2), std::vector<float>(n / 2)};
+    for (std::uint32_t i = 0; i < n / 2; ++i) {
+        t.re[i] = twRe[n / 2 + reverseBits(i, bits)];
+        t.im[i] = twIm[n / 2 + reverseBits(i, bits)];
+    }
+    return t;
+}
+
+// Radix-4 table: triple t holds cos/sin of e*s, 2(e*s), 3(e*s), with
+// e = rev_(L-2)(t) and s = -6.283184f / n.
+inline SplitTable radix4Table(std::uint32_t n) {
+    const unsigned bits = log2Exact(n) - 2;
+    const float step = -6.283184f / static_cast<float>(n);
+    SplitTable t{std::vector<float>(3 * n / 4), std::vector<float>(3 * n / 4)};
+    for (std::uint32_t q = 0; q < n / 4; ++q) {
+        const long double theta =
+            static_cast<long double>(reverseBits(q, bits)) * static_cast<long double>(step);
+        for (int m = 0; m < 3; ++m) {
+            const long double a = theta * (m + 1);
+            t.re[3 * q + m] = static_cast<float>(std::cos(a));
+            t.im[3 * q + m] = static_cast<float>(std::sin(a));
+        }
+    }
+    return t;
+}
+
+}  // namespace soafft::model

@@ -1,0 +1,102 @@
+// The four bit-reversal copies against the plain permutation model.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "models/bit_reverse.h"
+#include "reorder/bit_reverse_copy.h"
+#include "support/guarded_array.h"
+
+namespace soafft::test {
+namespace {
+
+struct CopyVariant {
+    const char *name;
+    BitReverseCopyFn copy;
+};
+
+const CopyVariant kVariants[] = {
+    {"plain", bitReverseCopy},
+    {"SSECacheCtl", bitReverseCopy_SSECacheCtl},
+    {"3DNCacheCtl", bitReverseCopy_3DNCacheCtl},
+    {"3DNECacheCtl", bitReverseCopy_3DNECacheCtl},
+};
+
+constexpr std::uint32_t kMarker = 0x7FBADBADu;
+
+// Random 32-bit patterns: NaNs with payloads, infinities, denormals and
+// negative zeros among them, plus one of each placed deliberately.
+std::vector<std::uint32_t> randomPatterns(std::uint32_t m, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::vector<std::uint32_t> v(m);
+    for (auto &b : v) b = static_cast<std::uint32_t>(rng());
+    v[1] = 0x80000000u;  // negative zero
+    v[m - 1] = 0x7F800001u;  // signalling NaN with a payload
+    v[m / 2] = 0xFFC12345u;  // quiet negative NaN with a payload
+    return v;
+}
+
+void fill(GuardedArray &a, const std::vector<std::uint32_t> &bits) {
+    for (std::size_t i = 0; i < bits.size(); ++i) a[i] = floatOf(bits[i]);
+}
+
+class CopyTest : public ::testing::TestWithParam<CopyVariant> {};
+
+// Every size from 8 to 2^16, sources ending at a guard page (prefetches run
+// past their end), destinations pre-filled with a marker.
+TEST_P(CopyTest, MatchesPermutationModelBitForBit) {
+    for (std::uint32_t m = 8; m <= (1u << 16); m *= 2) {
+        SCOPED_TRACE(m);
+        const auto re = randomPatterns(m, m), im = randomPatterns(m, m + 1);
+        GuardedArray srcRe(m), srcIm(m), dstRe(m, 0, floatOf(kMarker)), dstIm(m, 0, floatOf(kMarker));
+        fill(srcRe, re);
+        fill(srcIm, im);
+        GetParam().copy(m, srcRe.data(), srcIm.data(), dstRe.data(), dstIm.data());
+        EXPECT_EQ(dstRe.bits(), model::bitReversed(re));
+        EXPECT_EQ(dstIm.bits(), model::bitReversed(im));
+        EXPECT_EQ(srcRe.bits(), re);
+        EXPECT_EQ(srcIm.bits(), im);
+        for (auto *a : {&srcRe, &srcIm, &dstRe, &dstIm}) EXPECT_TRUE(a->canaryIntact());
+    }
+}
+
+// Only float alignment is required: sources and destinations one float off
+// a 16-byte boundary.
+TEST_P(CopyTest, WorksOnArraysAlignedOnlyToAFloat) {
+    const std::uint32_t m = 256;
+    const auto re = randomPatterns(m, 7), im = randomPatterns(m, 8);
+    GuardedArray srcRe(m, 1), srcIm(m, 3), dstRe(m, 1), dstIm(m, 2);
+    fill(srcRe, re);
+    fill(srcIm, im);
+    GetParam().copy(m, srcRe.data(), srcIm.data(), dstRe.data(), dstIm.data());
+    EXPECT_EQ(dstRe.bits(), model::bitReversed(re));
+    EXPECT_EQ(dstIm.bits(), model::bitReversed(im));
+    for (auto *a : {&srcRe, &srcIm, &dstRe, &dstIm}) EXPECT_TRUE(a->canaryIntact());
+}
+
+// The smallest sizes, spelled out: M = 8 is a single iteration, M = 16 two.
+TEST_P(CopyTest, SmallestSizesGiveTheKnownOrder) {
+    const std::vector<std::vector<std::uint32_t>> orders = {
+        {0, 4, 2, 6, 1, 5, 3, 7},
+        {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15},
+    };
+    for (const auto &order : orders) {
+        const auto m = static_cast<std::uint32_t>(order.size());
+        GuardedArray srcRe(m), srcIm(m), dstRe(m), dstIm(m);
+        for (std::uint32_t k = 0; k < m; ++k) {
+            srcRe[k] = static_cast<float>(k);
+            srcIm[k] = -static_cast<float>(k) - 100.0f;
+        }
+        GetParam().copy(m, srcRe.data(), srcIm.data(), dstRe.data(), dstIm.data());
+        for (std::uint32_t p = 0; p < m; ++p) {
+            EXPECT_EQ(dstRe[p], static_cast<float>(order[p])) << "position " << p;
+            EXPECT_EQ(dstIm[p], -static_cast<float>(order[p]) - 100.0f) << "position " << p;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllVariants, CopyTest, ::testing::ValuesIn(kVariants),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace soafft::test

@@ -1,0 +1,81 @@
+// The radix-2 rearrangement and the radix-4 table of triples.
+#include <gtest/gtest.h>
+
+#include "models/twiddles.h"
+#include "plugin/twiddles.h"
+#include "support/guarded_array.h"
+
+namespace soafft::test {
+namespace {
+
+// The published N = 16 radix-4 table, as bit patterns: the effect of the
+// angle constant shows in cos 2θ of triple 1 (not 0) and the negative zeros.
+TEST(Radix4Table, SixteenPointsMatchThePublishedBitPatterns) {
+    const std::uint32_t re[12] = {0x3F800000, 0x3F800000, 0x3F800000, 0x3F3504F5,
+                                  0x34A8885A, 0xBF3504EE, 0x3F6C835F, 0x3F3504F5,
+                                  0x3EC3EF1D, 0x3EC3EF1D, 0xBF3504EE, 0xBF6C8363};
+    const std::uint32_t im[12] = {0x80000000, 0x80000000, 0x80000000, 0xBF3504F1,
+                                  0xBF800000, 0xBF3504F9, 0xBEC3EF13, 0xBF3504F1,
+                                  0xBF6C835D, 0xBF6C835D, 0xBF3504F9, 0x3EC3EEFF};
+    GuardedArray twRe(16, 0, 42.0f), twIm(16, 0, 42.0f);
+    buildRadix4Twiddles(16, twRe.data(), twIm.data());
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(bitsOf(twRe[i]), re[i]) << "twRe[" << i << "]";
+        EXPECT_EQ(bitsOf(twIm[i]), im[i]) << "twIm[" << i << "]";
+    }
+    for (int i = 12; i < 16; ++i) {
+        EXPECT_EQ(twRe[i], 42.0f);
+        EXPECT_EQ(twIm[i], 42.0f);
+    }
+}
+
+// Every size against the model (index reversal by loop, angles in long
+// double); positions from 3N/4 on are left as they were.
+TEST(Radix4Table, MatchesModelForAllSizes) {
+    for (std::uint32_t n = 16; n <= (1u << 18); n *= 2) {
+        SCOPED_TRACE(n);
+        GuardedArray twRe(n, 0, -7.0f), twIm(n, 0, -7.0f);
+        buildRadix4Twiddles(n, twRe.data(), twIm.data());
+        const auto expected = model::radix4Table(n);
+        std::vector<float> gotRe(twRe.data(), twRe.data() + 3 * n / 4);
+        std::vector<float> gotIm(twIm.data(), twIm.data() + 3 * n / 4);
+        ASSERT_EQ(gotRe, expected.re);
+        ASSERT_EQ(gotIm, expected.im);
+        for (std::uint32_t i = 3 * n / 4; i < n; ++i) {
+            ASSERT_EQ(twRe[i], -7.0f);
+            ASSERT_EQ(twIm[i], -7.0f);
+        }
+        EXPECT_TRUE(twRe.canaryIntact() && twIm.canaryIntact());
+    }
+}
+
+// N = 16: the lower half takes positions 8, 12, 10, 14, 9, 13, 11, 15 bit for
+// bit, through either copy; the upper half is unchanged.
+TEST(Radix2Table, RearrangesTheCallersUpperHalf) {
+    for (BitReverseCopyFn copy : {bitReverseCopy, bitReverseCopy_SSECacheCtl}) {
+        for (std::uint32_t n = 16; n <= (1u << 16); n *= 2) {
+            SCOPED_TRACE(n);
+            GuardedArray twRe(n, 0, 99.0f), twIm(n, 0, 99.0f);
+            model::fillRadix2Upper(n, twRe.data(), twIm.data());
+            const auto upperRe = twRe.bits(), upperIm = twIm.bits();
+            reorderRadix2Twiddles(n, twRe.data(), twIm.data(), copy);
+            const auto lower = model::radix2Lower(n, twRe.data(), twIm.data());
+            for (std::uint32_t i = 0; i < n / 2; ++i) {
+                ASSERT_EQ(bitsOf(twRe[i]), bitsOf(lower.re[i]));
+                ASSERT_EQ(bitsOf(twIm[i]), bitsOf(lower.im[i]));
+            }
+            for (std::uint32_t i = n / 2; i < n; ++i) {
+                ASSERT_EQ(bitsOf(twRe[i]), upperRe[i]);
+                ASSERT_EQ(bitsOf(twIm[i]), upperIm[i]);
+            }
+            if (n == 16) {
+                const int from[8] = {8, 12, 10, 14, 9, 13, 11, 15};
+                for (int i = 0; i < 8; ++i) EXPECT_EQ(bitsOf(twRe[i]), bitsOf(twRe[from[i]]));
+            }
+            EXPECT_TRUE(twRe.canaryIntact() && twIm.canaryIntact());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace soafft::test
