@@ -1,6 +1,7 @@
 // The exported interface: identification, the slot table, and runEntry's
 // dispatch to runners (table preparation, repetitions, untouched memory).
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <cstring>
 #include <string>
@@ -190,6 +191,29 @@ TEST_P(NamedSlot, RepetitionCountOnlyRepeats) {
     const auto once = arrays.snapshot();
     arrays.run(GetParam(), n, 5);
     EXPECT_EQ(arrays.snapshot(), once);
+}
+
+std::uint16_t x87ControlWord() {
+    std::uint16_t cw;
+    __asm__ volatile("fnstcw %0" : "=m"(cw));
+    return cw;
+}
+
+// The control settings belong to the caller: an entry computes under them
+// and leaves them as they were, whatever rounding mode they select.
+TEST_P(NamedSlot, LeavesControlWordsAsFound) {
+    const std::uint32_t n = 64;
+    CallArrays arrays(n);
+    const unsigned savedCsr = _mm_getcsr();
+    const unsigned testCsr = (savedCsr & ~0x6000u) | 0x6000u;  // round toward zero
+    _mm_setcsr(testCsr);
+    const std::uint16_t cw = x87ControlWord();
+    arrays.run(GetParam(), n, 2);
+    const unsigned csrAfter = _mm_getcsr();
+    _mm_setcsr(savedCsr);
+    // Exception flags (the low six bits) may be raised by the arithmetic.
+    EXPECT_EQ(csrAfter & ~0x3Fu, testCsr & ~0x3Fu);
+    EXPECT_EQ(x87ControlWord(), cw);
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, NamedSlot, ::testing::Range(0u, 8u));

@@ -22,6 +22,8 @@ const CopyVariant kVariants[] = {
     {"3DNECacheCtl", bitReverseCopy_3DNECacheCtl},
 };
 
+void PrintTo(const CopyVariant &v, std::ostream *os) { *os << v.name; }
+
 constexpr std::uint32_t kMarker = 0x7FBADBADu;
 
 // Random 32-bit patterns: NaNs with payloads, infinities, denormals and
