@@ -4,7 +4,9 @@
 #include <random>
 
 #include "models/bit_reverse.h"
+#include "plugin/cpu_features.h"
 #include "reorder/bit_reverse_copy.h"
+#include "reorder/tile_copy.h"
 #include "support/guarded_array.h"
 
 namespace soafft::test {
@@ -98,6 +100,52 @@ TEST_P(CopyTest, SmallestSizesGiveTheKnownOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllVariants, CopyTest, ::testing::ValuesIn(kVariants),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The tiled copy behind the large sizes, in each instruction set the
+// processor has and with each cache policy, whichever one dispatch picks.
+struct TiledVariant {
+    const char *name;
+    BitReverseCopyFn copy;
+    bool (*available)();
+};
+
+bool always() { return true; }
+
+void PrintTo(const TiledVariant &v, std::ostream *os) { *os << v.name; }
+
+const TiledVariant kTiledVariants[] = {
+    {"SSE2_plain", reorder::copyByTiles_SSE2<reorder::kPlain>, always},
+    {"SSE2_nonTemporal", reorder::copyByTiles_SSE2<reorder::kSSECacheCtl>, always},
+    {"SSE2_prefetch64", reorder::copyByTiles_SSE2<reorder::k3DNECacheCtl>, always},
+    {"AVX512_plain", reorder::copyByTiles_AVX512<reorder::kPlain>, cpuHasAvx512},
+    {"AVX512_nonTemporal", reorder::copyByTiles_AVX512<reorder::kSSECacheCtl>, cpuHasAvx512},
+    {"AVX512_prefetch64", reorder::copyByTiles_AVX512<reorder::k3DNECacheCtl>, cpuHasAvx512},
+};
+
+class TiledCopyTest : public ::testing::TestWithParam<TiledVariant> {};
+
+// Destinations aligned to 16 bytes and to a float only: the streaming
+// stores take a different path for each.
+TEST_P(TiledCopyTest, MatchesPermutationModelBitForBit) {
+    if (!GetParam().available()) GTEST_SKIP() << "instruction set not available";
+    for (std::uint32_t m = reorder::kSmallestTiledCount; m <= (1u << 18); m *= 2) {
+        for (std::size_t offset : {0u, 1u}) {
+            SCOPED_TRACE(::testing::Message() << "m=" << m << " offset=" << offset);
+            const auto re = randomPatterns(m, 3 * m), im = randomPatterns(m, 3 * m + 1);
+            GuardedArray srcRe(m), srcIm(m, 2), dstRe(m, offset, floatOf(kMarker)),
+                dstIm(m, offset, floatOf(kMarker));
+            fill(srcRe, re);
+            fill(srcIm, im);
+            GetParam().copy(m, srcRe.data(), srcIm.data(), dstRe.data(), dstIm.data());
+            ASSERT_EQ(dstRe.bits(), model::bitReversed(re));
+            ASSERT_EQ(dstIm.bits(), model::bitReversed(im));
+            for (auto *a : {&srcRe, &srcIm, &dstRe, &dstIm}) ASSERT_TRUE(a->canaryIntact());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachInstructionSet, TiledCopyTest, ::testing::ValuesIn(kTiledVariants),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

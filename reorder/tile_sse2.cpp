@@ -1,0 +1,59 @@
+// 16 x 16 tile transposition with SSE2: four 4 x 4 transposes per column group.
+#include "reorder/tile_copy.h"
+
+namespace soafft::reorder {
+namespace {
+
+struct TransposeSSE2 {
+    // The source rows lie a power of two apart, in one cache set, and would
+    // evict each other if each were read four times; they are gathered once
+    // into a local block in bit-reversed row order first.
+    template <CachePolicy P>
+    static void tile(const float *src, float *dst, std::uint32_t rowStride) {
+        alignas(64) float block[kTile][kTile];
+        for (std::uint32_t x = 0; x < kTile; ++x) {
+            const float *row = src + kReverse4[x] * rowStride;
+            prefetchAhead<P>(row);
+            for (int q = 0; q < 4; ++q) _mm_store_ps(&block[x][4 * q], _mm_loadu_ps(row + 4 * q));
+        }
+        // Column group j of the block becomes destination rows rev4(4j .. 4j+3).
+        for (std::uint32_t j = 0; j < 4; ++j) {
+            alignas(64) float rows[4][kTile];
+            for (std::uint32_t i = 0; i < 4; ++i) {
+                __m128 r0 = _mm_load_ps(&block[4 * i + 0][4 * j]);
+                __m128 r1 = _mm_load_ps(&block[4 * i + 1][4 * j]);
+                __m128 r2 = _mm_load_ps(&block[4 * i + 2][4 * j]);
+                __m128 r3 = _mm_load_ps(&block[4 * i + 3][4 * j]);
+                _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+                _mm_store_ps(&rows[0][4 * i], r0);
+                _mm_store_ps(&rows[1][4 * i], r1);
+                _mm_store_ps(&rows[2][4 * i], r2);
+                _mm_store_ps(&rows[3][4 * i], r3);
+            }
+            for (std::uint32_t q = 0; q < 4; ++q) {
+                float *out = dst + kReverse4[4 * j + q] * rowStride;
+                if constexpr (P.nonTemporalStores) {
+                    streamRow(out, rows[q]);
+                } else {
+                    for (int v = 0; v < 4; ++v)
+                        _mm_storeu_ps(out + 4 * v, _mm_load_ps(&rows[q][4 * v]));
+                }
+            }
+        }
+    }
+};
+
+}  // namespace
+
+template <CachePolicy P>
+void copyByTiles_SSE2(std::uint32_t m, const float *srcRe, const float *srcIm, float *dstRe,
+                      float *dstIm) {
+    copyByTiles<TransposeSSE2, P>(m, srcRe, srcIm, dstRe, dstIm);
+}
+
+template void copyByTiles_SSE2<kPlain>(std::uint32_t, const float *, const float *, float *, float *);
+template void copyByTiles_SSE2<kSSECacheCtl>(std::uint32_t, const float *, const float *, float *, float *);
+template void copyByTiles_SSE2<k3DNCacheCtl>(std::uint32_t, const float *, const float *, float *, float *);
+template void copyByTiles_SSE2<k3DNECacheCtl>(std::uint32_t, const float *, const float *, float *, float *);
+
+}  // namespace soafft::reorder
