@@ -1,0 +1,91 @@
+#include "host/bench.h"
+
+#include <algorithm>
+
+#include "host/entry_run.h"
+#include "host/isolation.h"
+#include "host/memory_bound.h"
+#include "host/verdict.h"
+
+namespace fftbench {
+namespace {
+
+EntryResult blankResult(const Plugin &plugin, std::uint32_t slot, std::int32_t n, int threads) {
+    EntryResult result;
+    result.plugin = plugin.label();
+    result.slot = slot;
+    result.entry = plugin.slots()[slot].name;
+    result.n = n;
+    result.threads = threads;
+    return result;
+}
+
+// Ratios to the reference entry and memory bounds for the results of one size.
+void relate(std::vector<EntryResult>::iterator first, std::vector<EntryResult>::iterator last,
+            const RunSettings &settings, const CopyTime *copy) {
+    auto reference = std::find_if(first, last, [&](const EntryResult &r) {
+        return !settings.reference.empty() && r.entry == settings.reference && r.ok();
+    });
+    for (auto r = first; r != last; ++r) {
+        if (reference != last && r->ok()) r->ratio = r->gflops() / reference->gflops();
+        if (copy) {
+            r->passes = passesFromName(r->entry, r->n);
+            if (r->passes > 0) r->boundNs = 1.3 * (r->passes + 1) * copy->nsMedian;
+        }
+    }
+}
+
+}  // namespace
+
+EntryResult runOne(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
+                   const RunSettings &settings) {
+    EntryResult result = blankResult(plugin, slot, n, settings.threads);
+    // The first call may plan (a peer): it gets the planning limit on top.
+    const double firstTimeout = settings.timeoutSeconds + settings.planTimeLimitSeconds;
+    const ChildOutcome outcome = runIsolated(
+        [&](const ReportChannel &channel) { measureEntry(plugin, slot, n, settings, channel); },
+        firstTimeout, settings.timeoutSeconds);
+    judge(outcome, settings.maxError, settings.timeoutSeconds, result);
+    return result;
+}
+
+RunReport runBenchmark(const std::vector<BenchTarget> &targets, const RunSettings &settings,
+                       const ProgressFn &progress) {
+    RunReport report;
+    report.reference = settings.reference;
+    report.maxError = settings.maxError;
+    report.minTimeSeconds = settings.minTimeSeconds;
+    report.timeoutSeconds = settings.timeoutSeconds;
+    report.planTimeLimitSeconds = settings.planTimeLimitSeconds;
+    report.repeat = settings.repeat;
+    report.threads = settings.threads;
+    report.seed = settings.seed;
+    report.boundFrom = settings.boundFrom;
+    for (const BenchTarget &t : targets)
+        report.plugins.push_back({t.plugin->label(), t.plugin->path(), t.plugin->creatorSignature(),
+                                  t.plugin->circuitSignature(), t.plugin->entryCount()});
+
+    std::size_t total = 0, done = 0;
+    for (const BenchTarget &t : targets) total += t.slots.size();
+    total *= settings.sizes.size();
+
+    for (const std::int32_t n : settings.sizes) {
+        const std::size_t firstOfSize = report.results.size();
+        for (const BenchTarget &t : targets)
+            for (const std::uint32_t slot : t.slots) {
+                if (progress) progress(done, total, blankResult(*t.plugin, slot, n, settings.threads));
+                report.results.push_back(runOne(*t.plugin, slot, n, settings));
+                ++done;
+            }
+        const CopyTime *copy = nullptr;
+        if (n >= settings.boundFrom) {
+            report.copies.push_back(measureCopy(n, settings));
+            copy = &report.copies.back();
+        }
+        relate(report.results.begin() + static_cast<std::ptrdiff_t>(firstOfSize),
+               report.results.end(), settings, copy);
+    }
+    return report;
+}
+
+}  // namespace fftbench

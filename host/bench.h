@@ -1,0 +1,33 @@
+// A whole run: every chosen entry of every plug-in at every size, each in a
+// child process of its own, then the figures that relate them (the ratio to
+// the reference entry, the memory bound).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/options.h"
+#include "host/plugin_loader.h"
+#include "host/results.h"
+
+namespace fftbench {
+
+struct BenchTarget {
+    const Plugin *plugin = nullptr;
+    std::vector<std::uint32_t> slots;
+};
+
+// Called before each entry runs: (index from 0, total, the entry's record
+// with plug-in, slot, name and n filled in).
+using ProgressFn = std::function<void(std::size_t, std::size_t, const EntryResult &)>;
+
+// One entry at one size, isolated and judged.
+EntryResult runOne(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
+                   const RunSettings &settings);
+
+RunReport runBenchmark(const std::vector<BenchTarget> &targets, const RunSettings &settings,
+                       const ProgressFn &progress);
+
+}  // namespace fftbench

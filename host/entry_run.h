@@ -1,0 +1,17 @@
+// One entry at one size, as the child process runs it: arrays per thread,
+// a first call (in which a peer plans), calibration, timed calls, the check.
+#pragma once
+
+#include <cstdint>
+
+#include "host/isolation.h"
+#include "host/options.h"
+#include "host/plugin_loader.h"
+
+namespace fftbench {
+
+// Sends a progress report after every call and the final report at the end.
+void measureEntry(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
+                  const RunSettings &settings, const ReportChannel &channel);
+
+}  // namespace fftbench

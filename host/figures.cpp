@@ -1,0 +1,34 @@
+#include "host/figures.h"
+
+#include <cmath>
+#include <fmt/format.h>
+
+namespace fftbench {
+
+std::string fixedOrDash(double value, int digits) {
+    return std::isnan(value) ? "-" : fmt::format("{:.{}f}", value, digits);
+}
+
+std::string scientificOrDash(double value) {
+    return std::isnan(value) ? "-" : fmt::format("{:.2e}", value);
+}
+
+std::string sizeLabel(std::int32_t n) {
+    if (n < (1 << 17) || (n & (n - 1)) != 0) return std::to_string(n);
+    int k = 0;
+    while ((std::int32_t{1} << k) < n) ++k;
+    return fmt::format("2^{}", k);
+}
+
+std::string verdictText(const EntryResult &r) {
+    if (r.ok()) return "ok";
+    return fmt::format("{}: {}", statusName(r.status), r.detail);
+}
+
+std::string planText(const EntryResult &r) {
+    if (std::isnan(r.planSeconds)) return "-";
+    const char *note = r.planTimeLimited ? " (time-limited)" : r.planFromWisdom ? " (wisdom)" : "";
+    return fmt::format("{:.2f}{}", r.planSeconds, note);
+}
+
+}  // namespace fftbench

@@ -1,0 +1,21 @@
+// How the figures of a result are written in the table, CSV and Markdown.
+#pragma once
+
+#include <string>
+
+#include "host/results.h"
+
+namespace fftbench {
+
+// `value` with `digits` decimals, or "-" when it is NaN.
+std::string fixedOrDash(double value, int digits);
+// `value` in scientific notation with 2 decimals, or "-" when it is NaN.
+std::string scientificOrDash(double value);
+// "2^18" for powers of two from 2^17 on, the decimal number below.
+std::string sizeLabel(std::int32_t n);
+// "ok", or the status and its reason: "wrong: error 9.9e-01 over ...".
+std::string verdictText(const EntryResult &r);
+// Planning time with " (wisdom)" or " (time-limited)", "-" for none.
+std::string planText(const EntryResult &r);
+
+}  // namespace fftbench

@@ -1,0 +1,126 @@
+#include "host/guarded_arrays.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <stdexcept>
+
+namespace fftbench {
+namespace {
+
+constexpr unsigned char kCanaryByte = 0xA5;
+constexpr std::size_t kMinCanaryBytes = 256;
+
+// Guard pages of all live sets, for the fault handler: a fixed table that is
+// filled before an entry runs and only read while it runs.
+struct GuardRecord {
+    std::atomic<const unsigned char *> begin{nullptr};
+    const unsigned char *end = nullptr;
+    int before = -1;                      // array ending at this guard page
+    int after = -1;                       // array whose canary starts behind it
+    const unsigned char *beforeEnd = nullptr;
+    const unsigned char *afterStart = nullptr;
+};
+constexpr std::size_t kMaxGuards = 64 * (kArrayCount + 1);
+GuardRecord guards[kMaxGuards];
+
+void addGuard(const unsigned char *begin, std::size_t bytes, int before, const unsigned char *beforeEnd,
+              int after, const unsigned char *afterStart) {
+    for (GuardRecord &g : guards) {
+        if (g.begin.load() != nullptr) continue;
+        g.end = begin + bytes;
+        g.before = before;
+        g.beforeEnd = beforeEnd;
+        g.after = after;
+        g.afterStart = afterStart;
+        g.begin.store(begin);
+        return;
+    }
+    throw std::runtime_error("too many guarded array sets");
+}
+
+void removeGuards(const unsigned char *begin, const unsigned char *end) {
+    for (GuardRecord &g : guards) {
+        const unsigned char *b = g.begin.load();
+        if (b && b >= begin && b < end) g.begin.store(nullptr);
+    }
+}
+
+}  // namespace
+
+const char *arrayName(int index) {
+    static const char *const names[kArrayCount] = {"srcRe", "srcIm", "dstRe",
+                                                   "dstIm", "twRe",  "twIm"};
+    return index >= 0 && index < kArrayCount ? names[index] : "?";
+}
+
+ArraySet::ArraySet(std::size_t n) : n_(n) {
+    page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    // Layout: guard | canary, array 0 | guard | canary, array 1 | ... | guard.
+    // Each array ends at a guard page; 4N is a multiple of 64 (N >= 16 is a
+    // power of two), so every array also starts on a 64-byte boundary.
+    const std::size_t dataBytes = n * sizeof(float);
+    areaBytes_ = (dataBytes + kMinCanaryBytes + page_ - 1) / page_ * page_;
+    mappingBytes_ = kArrayCount * (page_ + areaBytes_) + page_;
+    void *p = mmap(nullptr, mappingBytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                   -1, 0);
+    if (p == MAP_FAILED) throw std::runtime_error("cannot map the arrays");
+    mapping_ = static_cast<unsigned char *>(p);
+    unsigned char *cursor = mapping_;
+    int previous = -1;
+    const unsigned char *previousEnd = nullptr;
+    for (int a = 0; a < kArrayCount; ++a) {
+        mprotect(cursor, page_, PROT_NONE);
+        unsigned char *area = cursor + page_;
+        std::memset(area, kCanaryByte, areaBytes_ - dataBytes);
+        data_[a] = reinterpret_cast<float *>(area + areaBytes_ - dataBytes);
+        std::memset(data_[a], 0, dataBytes);
+        addGuard(cursor, page_, previous, previousEnd, a, reinterpret_cast<unsigned char *>(data_[a]));
+        previous = a;
+        previousEnd = area + areaBytes_;
+        cursor = area + areaBytes_;
+    }
+    mprotect(cursor, page_, PROT_NONE);
+    addGuard(cursor, page_, previous, previousEnd, -1, nullptr);
+}
+
+ArraySet::~ArraySet() {
+    removeGuards(mapping_, mapping_ + mappingBytes_);
+    munmap(mapping_, mappingBytes_);
+}
+
+std::vector<std::string> ArraySet::damagedCanaries() const {
+    std::vector<std::string> damaged;
+    const std::size_t canaryBytes = areaBytes_ - n_ * sizeof(float);
+    for (int a = 0; a < kArrayCount; ++a) {
+        const unsigned char *canary = reinterpret_cast<const unsigned char *>(data_[a]) - canaryBytes;
+        for (std::size_t i = 0; i < canaryBytes; ++i)
+            if (canary[i] != kCanaryByte) {
+                damaged.emplace_back(arrayName(a));
+                break;
+            }
+    }
+    return damaged;
+}
+
+bool ArraySet::locateFault(const void *address, FaultPlace &place) {
+    const auto *a = static_cast<const unsigned char *>(address);
+    for (const GuardRecord &g : guards) {
+        const unsigned char *b = g.begin.load();
+        if (!b || a < b || a >= g.end) continue;
+        // Attribute the access to the nearer neighbour of the guard page.
+        const std::int64_t pastEnd = g.before >= 0 ? a - g.beforeEnd : INT64_MAX;
+        const std::int64_t canaryOffset = g.after >= 0 ? g.end - a : INT64_MAX;
+        if (pastEnd <= canaryOffset) {
+            place = {g.before, true, pastEnd};
+        } else {
+            place = {g.after, false, g.afterStart - a};
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace fftbench

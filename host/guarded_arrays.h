@@ -1,0 +1,52 @@
+// The six arrays of one runEntry call, each 64-byte aligned, ending exactly at
+// an inaccessible guard page (an access past the end faults at once) and with
+// a canary region in front (a write before the start is found afterwards).
+// They live in one mapping in a fixed order, so the distances between them
+// depend only on N: FFTW's plans and wisdom for split arrays depend on those
+// distances, so a fixed layout lets wisdom from one run serve the next.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fftbench {
+
+enum ArrayIndex { kSrcRe, kSrcIm, kDstRe, kDstIm, kTwRe, kTwIm, kArrayCount };
+
+const char *arrayName(int index);  // "srcRe", ...
+
+// Where a faulting address lies relative to the guarded arrays.
+struct FaultPlace {
+    int array = -1;              // the array whose end or start the guard page borders
+    bool pastEnd = true;         // past its end, or before its start
+    std::int64_t distance = 0;   // bytes past the end, or before the start
+};
+
+class ArraySet {
+public:
+    explicit ArraySet(std::size_t n);
+    ~ArraySet();
+    ArraySet(const ArraySet &) = delete;
+    ArraySet &operator=(const ArraySet &) = delete;
+
+    std::size_t size() const { return n_; }
+    float *operator[](int index) { return data_[index]; }
+    const float *operator[](int index) const { return data_[index]; }
+
+    // Names of the arrays whose canary in front has been written.
+    std::vector<std::string> damagedCanaries() const;
+
+    // Looks up an address in the guard pages of every live ArraySet. Only
+    // reads a fixed table, so a signal handler may call it.
+    static bool locateFault(const void *address, FaultPlace &place);
+
+private:
+    std::size_t n_;
+    unsigned char *mapping_ = nullptr;
+    std::size_t mappingBytes_ = 0, areaBytes_ = 0, page_ = 0;
+    float *data_[kArrayCount] = {};
+};
+
+}  // namespace fftbench

@@ -1,0 +1,158 @@
+#include "host/isolation.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "host/guarded_arrays.h"
+
+namespace fftbench {
+namespace {
+
+int reportFd = -1;  // the child's end of the pipe, for the fault handler
+
+void onFault(int signal, siginfo_t *info, void *context) {
+    FaultPlace place;
+    if (reportFd >= 0 && ArraySet::locateFault(info->si_addr, place)) {
+        ChildReport report;
+        report.final = 1;
+        report.faultSignal = signal;
+        report.faultArray = place.array;
+        report.faultPastEnd = place.pastEnd ? 1 : 0;
+        report.faultDistance = place.distance;
+#if defined(__x86_64__) && defined(REG_ERR)
+        // Bit 1 of the page-fault error code: the access was a write.
+        const auto *uc = static_cast<const ucontext_t *>(context);
+        report.faultWrite = (uc->uc_mcontext.gregs[REG_ERR] & 2) ? 1 : 0;
+#else
+        (void)context;
+#endif
+        ssize_t written = write(reportFd, &report, sizeof report);
+        (void)written;
+        _exit(3);
+    }
+    // Not in a guard page: die of the signal as usual.
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigaction(signal, &plain, nullptr);
+    raise(signal);
+}
+
+void installFaultHandler() {
+    static char alternateStack[1 << 16];
+    stack_t stack{};
+    stack.ss_sp = alternateStack;
+    stack.ss_size = sizeof alternateStack;
+    sigaltstack(&stack, nullptr);
+    struct sigaction action {};
+    action.sa_sigaction = onFault;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGSEGV, &action, nullptr);
+    sigaction(SIGBUS, &action, nullptr);
+}
+
+bool readReport(int fd, ChildReport &report) {
+    std::size_t got = 0;
+    auto *bytes = reinterpret_cast<char *>(&report);
+    while (got < sizeof report) {
+        const ssize_t r = read(fd, bytes + got, sizeof report - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        got += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+}  // namespace
+
+void ReportChannel::send(const ChildReport &report) const {
+    // Reports are smaller than PIPE_BUF, so each write is atomic.
+    static_assert(sizeof(ChildReport) < 512);
+    ssize_t written = write(fd_, &report, sizeof report);
+    (void)written;
+}
+
+ChildOutcome runIsolated(const std::function<void(const ReportChannel &)> &work,
+                         double firstTimeout, double timeout) {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("cannot create a pipe");
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child < 0) throw std::runtime_error("cannot fork");
+    if (child == 0) {
+        close(fds[0]);
+        reportFd = fds[1];
+        installFaultHandler();
+        try {
+            work(ReportChannel(fds[1]));
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "fftbench: %s\n", e.what());
+            _exit(4);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+
+    ChildOutcome outcome;
+    bool haveFinal = false, timedOut = false;
+    double allowed = firstTimeout;
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(allowed * 1000.0));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) {
+            timedOut = true;
+            kill(child, SIGKILL);
+            break;
+        }
+        ChildReport report;
+        if (!readReport(fds[0], report)) break;  // the child is gone
+        outcome.report = report;
+        if (report.final) haveFinal = true;
+        allowed = timeout;
+    }
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+
+    if (timedOut) {
+        outcome.kind = ChildOutcome::TimedOut;
+    } else if (haveFinal && outcome.report.faultSignal != 0) {
+        outcome.kind = ChildOutcome::Faulted;
+    } else if (WIFSIGNALED(status)) {
+        outcome.kind = ChildOutcome::Signaled;
+        outcome.signal = WTERMSIG(status);
+    } else if (haveFinal && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        outcome.kind = ChildOutcome::Finished;
+    } else {
+        outcome.kind = ChildOutcome::Exited;
+        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return outcome;
+}
+
+const char *describeSignal(int signal) {
+    switch (signal) {
+    case SIGSEGV: return "SIGSEGV (segmentation fault)";
+    case SIGILL: return "SIGILL (illegal instruction)";
+    case SIGFPE: return "SIGFPE (arithmetic exception)";
+    case SIGBUS: return "SIGBUS (bus error)";
+    case SIGABRT: return "SIGABRT (aborted)";
+    case SIGKILL: return "SIGKILL (killed)";
+    default: return strsignal(signal);
+    }
+}
+
+}  // namespace fftbench

@@ -1,0 +1,55 @@
+// Running one piece of work in a child process, so that a crash, an illegal
+// instruction or a hang of a plug-in's entry is reported instead of ending
+// fftbench. The child sends fixed-size reports through a pipe: progress
+// reports (each restarts the timeout) and one final report.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace fftbench {
+
+struct ChildReport {
+    std::int32_t final = 0;  // 0: progress only
+    // Filled by the work:
+    std::int32_t loops = 0;
+    double nsMin = 0, nsMedian = 0;  // per transform
+    double error = 0;
+    double planSeconds = -1;
+    std::uint32_t planFlags = 0;
+    std::uint32_t sourceChanged = 0;   // bit per array set whose source was written
+    char damaged[128] = {};            // names of arrays with a written canary
+    // Filled by the fault handler:
+    std::int32_t faultSignal = 0;
+    std::int32_t faultArray = -1;
+    std::int32_t faultPastEnd = 1;
+    std::int32_t faultWrite = -1;      // 1 write, 0 read, -1 unknown
+    std::int64_t faultDistance = 0;
+};
+
+class ReportChannel {
+public:
+    explicit ReportChannel(int fd) : fd_(fd) {}
+    void send(const ChildReport &report) const;
+private:
+    int fd_;
+};
+
+struct ChildOutcome {
+    enum Kind { Finished, Faulted, Signaled, Exited, TimedOut } kind = Exited;
+    int signal = 0;     // Signaled: the signal that ended the child
+    int exitCode = 0;   // Exited without a final report
+    ChildReport report; // Finished and Faulted: the last report
+};
+
+// Runs `work` in a child process. The first report must arrive within
+// `firstTimeout` seconds, each later one within `timeout` seconds of the one
+// before, or the child is killed. A fault inside a guard page of an ArraySet
+// ends the child with a Faulted outcome naming the array.
+ChildOutcome runIsolated(const std::function<void(const ReportChannel &)> &work,
+                         double firstTimeout, double timeout);
+
+// "SIGSEGV (segmentation fault)".
+const char *describeSignal(int signal);
+
+}  // namespace fftbench

@@ -1,0 +1,102 @@
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+
+#include "host/entry_series.h"
+#include "host/figures.h"
+#include "host/output.h"
+
+namespace fftbench {
+namespace {
+
+const EntryResult *atSize(const EntrySeries &s, std::int32_t n) {
+    for (const EntryResult *r : s.points)
+        if (r->n == n) return r;
+    return nullptr;
+}
+
+// A matrix with one row per entry and one column per size.
+template <typename Cell>
+void matrix(std::ostream &out, const std::vector<EntrySeries> &series,
+            const std::vector<std::int32_t> &sizes, Cell cell) {
+    out << "| entry |";
+    for (std::int32_t n : sizes) out << " " << sizeLabel(n) << " |";
+    out << "\n|---|";
+    for (std::size_t i = 0; i < sizes.size(); ++i) out << "---:|";
+    out << "\n";
+    for (const EntrySeries &s : series) {
+        out << "| " << s.label << " |";
+        for (std::int32_t n : sizes) {
+            const EntryResult *r = atSize(s, n);
+            out << " " << (r ? cell(*r) : std::string()) << " |";
+        }
+        out << "\n";
+    }
+    out << "\n";
+}
+
+std::string failureMark(const EntryResult &r) { return fmt::format("✗ {}", statusName(r.status)); }
+
+}  // namespace
+
+void writeMarkdown(std::ostream &out, const RunReport &report) {
+    const auto series = seriesOf(report);
+    const auto sizes = sizesOf(report);
+
+    out << "### GFLOPS (5 N log2 N / median time)\n\n"
+        << "A cell marked ✗ holds a result that failed the check; it has no speed.\n\n";
+    matrix(out, series, sizes,
+           [](const EntryResult &r) { return r.ok() ? fixedOrDash(r.gflops(), 1) : failureMark(r); });
+
+    if (!report.reference.empty()) {
+        out << fmt::format("### Speed relative to {} at the same N\n\n", report.reference);
+        matrix(out, series, sizes,
+               [](const EntryResult &r) { return r.ok() ? fixedOrDash(r.ratio, 2) : failureMark(r); });
+    }
+
+    if (!report.copies.empty()) {
+        out << fmt::format("### Memory bound (N ≥ {})\n\n", sizeLabel(report.boundFrom))
+            << "Bound = 1.3 × (passes + 1) × the median time of one plain copy of both arrays; "
+               "t/bound ≤ 1 is within it.\n\n"
+            << "| entry | N | copy ns | passes | bound ns | median ns | t/bound |\n"
+            << "|---|---:|---:|---:|---:|---:|---:|\n";
+        for (const EntryResult &r : report.results) {
+            if (std::isnan(r.boundNs)) continue;
+            double copyNs = kNaN;
+            for (const CopyTime &c : report.copies)
+                if (c.n == r.n) copyNs = c.nsMedian;
+            out << fmt::format("| {} #{} {} | {} | {} | {} | {} | {} | {} |\n", r.plugin, r.slot,
+                               r.entry, sizeLabel(r.n), fixedOrDash(copyNs, 0), r.passes,
+                               fixedOrDash(r.boundNs, 0),
+                               r.ok() ? fixedOrDash(r.nsMedian, 0) : failureMark(r),
+                               fixedOrDash(r.nsMedian / r.boundNs, 2));
+        }
+        out << "\n";
+    }
+
+    const bool anyPlan = std::any_of(report.results.begin(), report.results.end(),
+                                     [](const EntryResult &r) { return !std::isnan(r.planSeconds); });
+    if (anyPlan) {
+        out << "### Planning time in seconds (outside the timed calls)\n\n";
+        std::vector<EntrySeries> planned;
+        std::copy_if(series.begin(), series.end(), std::back_inserter(planned),
+                     [](const EntrySeries &s) { return !std::isnan(s.points.front()->planSeconds); });
+        matrix(out, planned, sizes, [](const EntryResult &r) { return planText(r); });
+    }
+
+    out << "### Failures\n\n";
+    bool anyFailure = false;
+    for (const EntrySeries &s : series) {
+        std::vector<std::string> failed;
+        for (const EntryResult *r : s.points)
+            if (!r->ok()) failed.push_back(fmt::format("N = {}: {}", sizeLabel(r->n), verdictText(*r)));
+        if (failed.empty()) continue;
+        anyFailure = true;
+        out << fmt::format("- {}: {} of {} sizes failed; first: {}\n", s.label, failed.size(),
+                           s.points.size(), failed.front());
+    }
+    if (!anyFailure) out << "None: every result passed the check.\n";
+    out << "\n";
+}
+
+}  // namespace fftbench

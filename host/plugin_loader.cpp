@@ -1,0 +1,93 @@
+#include "host/plugin_loader.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fmt/format.h>
+
+#include "host/shift_jis.h"
+
+namespace fftbench {
+namespace {
+
+void *symbol(void *handle, const std::string &path, const char *name) {
+    void *address = dlsym(handle, name);
+    if (!address) {
+        dlclose(handle);
+        throw PluginError(fmt::format("{}: not a plug-in, it lacks the export {}", path, name));
+    }
+    return address;
+}
+
+std::string labelOf(const std::string &path) {
+    std::string stem = std::filesystem::path(path).filename().string();
+    if (stem.rfind("lib", 0) == 0) stem.erase(0, 3);
+    const std::size_t dot = stem.find(".so");
+    if (dot != std::string::npos) stem.erase(dot);
+    return stem;
+}
+
+}  // namespace
+
+std::unique_ptr<Plugin> Plugin::load(const std::string &path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        throw PluginError(fmt::format("{}: no such plug-in file", path));
+    if (!S_ISREG(info.st_mode)) throw PluginError(fmt::format("{}: not a regular file", path));
+    // dlopen searches the library path for a name without a slash; a file
+    // named on the command line is meant as it stands.
+    const std::string openPath = path.find('/') == std::string::npos ? "./" + path : path;
+    void *handle = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        throw PluginError(fmt::format("{}: not a loadable library ({})", path, dlerror()));
+
+    std::unique_ptr<Plugin> plugin(new Plugin);
+    plugin->path_ = path;
+    plugin->label_ = labelOf(path);
+    auto circuit = reinterpret_cast<decltype(&::getCircuitSignature)>(
+        symbol(handle, path, "getCircuitSignature"));
+    auto creator = reinterpret_cast<decltype(&::getCreatorSignature)>(
+        symbol(handle, path, "getCreatorSignature"));
+    auto count =
+        reinterpret_cast<decltype(&::getEntryCount)>(symbol(handle, path, "getEntryCount"));
+    auto specs =
+        reinterpret_cast<decltype(&::getEntrySpecs)>(symbol(handle, path, "getEntrySpecs"));
+    plugin->runEntry_ = reinterpret_cast<decltype(&::runEntry)>(symbol(handle, path, "runEntry"));
+    plugin->planningTime_ =
+        reinterpret_cast<GetPlanningTimeFn>(dlsym(handle, PEER_GET_PLANNING_TIME));
+    plugin->handle_ = handle;
+
+    plugin->circuit_ = circuit();
+    plugin->entryCount_ = count();
+    // Zero-filled and larger than the contract asks, so that a plug-in that
+    // forgets a terminator still yields a bounded string.
+    char signature[64] = {};
+    creator(signature);
+    plugin->creator_ = shiftJisToUtf8(std::string(signature, strnlen(signature, sizeof signature - 1)));
+    EntrySpec table[SOAFFT_SLOT_COUNT];
+    std::memset(table, 0, sizeof table);
+    specs(table);
+    for (std::size_t slot = 0; slot < SOAFFT_SLOT_COUNT; ++slot) {
+        SlotInfo &s = plugin->slots_[slot];
+        s.nameShiftJis.assign(table[slot].name, strnlen(table[slot].name, sizeof table[slot].name));
+        s.name = shiftJisToUtf8(s.nameShiftJis);
+        s.flags = table[slot].flags;
+    }
+    return plugin;
+}
+
+Plugin::~Plugin() {
+    if (handle_) dlclose(handle_);
+}
+
+bool Plugin::planningTime(std::uint32_t slot, std::int32_t n, double &seconds,
+                          std::uint32_t &flags) const {
+    if (!planningTime_) return false;
+    flags = 0;
+    seconds = planningTime_(slot, n, &flags);
+    return seconds >= 0;
+}
+
+}  // namespace fftbench

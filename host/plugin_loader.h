@@ -1,0 +1,64 @@
+// Loading a plug-in: dlopen, the five exported functions, the optional
+// planning-time export of peers, and the description the plug-in gives of
+// itself.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "peers/fftw/peer_extensions.h"
+#include "plugin/soafft.h"
+
+namespace fftbench {
+
+// The file is missing, is not a library, or lacks an export.
+struct PluginError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct SlotInfo {
+    std::string nameShiftJis;  // as the plug-in wrote it
+    std::string name;          // UTF-8
+    std::uint32_t flags = 0;
+    bool named() const { return !nameShiftJis.empty(); }
+};
+
+class Plugin {
+public:
+    static std::unique_ptr<Plugin> load(const std::string &path);
+    ~Plugin();
+    Plugin(const Plugin &) = delete;
+    Plugin &operator=(const Plugin &) = delete;
+
+    const std::string &path() const { return path_; }
+    // Short name for tables: the file name without "lib" and ".so".
+    const std::string &label() const { return label_; }
+    std::uint32_t circuitSignature() const { return circuit_; }
+    const std::string &creatorSignature() const { return creator_; }
+    std::uint32_t entryCount() const { return entryCount_; }
+    const std::array<SlotInfo, SOAFFT_SLOT_COUNT> &slots() const { return slots_; }
+
+    void run(std::uint32_t slot, std::int32_t n, const float *srcRe, const float *srcIm,
+             float *dstRe, float *dstIm, float *twRe, float *twIm, std::int32_t loops) const {
+        runEntry_(slot, n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
+    }
+
+    // Planning time the plug-in reports for (slot, n) in this process; false
+    // when it has no such export or has not planned that size.
+    bool planningTime(std::uint32_t slot, std::int32_t n, double &seconds,
+                      std::uint32_t &flags) const;
+
+private:
+    Plugin() = default;
+    std::string path_, label_, creator_;
+    void *handle_ = nullptr;
+    std::uint32_t circuit_ = 0, entryCount_ = 0;
+    std::array<SlotInfo, SOAFFT_SLOT_COUNT> slots_{};
+    decltype(&::runEntry) runEntry_ = nullptr;
+    GetPlanningTimeFn planningTime_ = nullptr;
+};
+
+}  // namespace fftbench

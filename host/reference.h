@@ -1,0 +1,13 @@
+// The check of a result: FFTW in double precision on the same input.
+#pragma once
+
+#include <cstddef>
+
+namespace fftbench {
+
+// max_k |X[k] - Xref[k]| / max_k |Xref[k]|, Xref the forward DFT of the
+// source computed in double precision. NaN when the result holds a NaN.
+double relativeError(std::size_t n, const float *srcRe, const float *srcIm,
+                     const float *dstRe, const float *dstIm);
+
+}  // namespace fftbench

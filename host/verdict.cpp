@@ -1,0 +1,75 @@
+#include "host/verdict.h"
+
+#include <cmath>
+#include <fmt/format.h>
+
+#include "host/guarded_arrays.h"
+#include "peers/fftw/peer_extensions.h"
+
+namespace fftbench {
+namespace {
+
+std::string describeFault(const ChildReport &r) {
+    const char *access = r.faultWrite == 1 ? "wrote" : r.faultWrite == 0 ? "read" : "accessed";
+    const std::string where =
+        r.faultPastEnd ? fmt::format("{} bytes past the end of {}", r.faultDistance + 1,
+                                     arrayName(r.faultArray))
+                       : fmt::format("{} bytes before the start of {}", r.faultDistance,
+                                     arrayName(r.faultArray));
+    return fmt::format("{} {} (guard page)", access, where);
+}
+
+}  // namespace
+
+void judge(const ChildOutcome &outcome, double maxError, double timeoutSeconds,
+           EntryResult &result) {
+    const ChildReport &r = outcome.report;
+    switch (outcome.kind) {
+    case ChildOutcome::TimedOut:
+        result.status = Status::TimedOut;
+        result.detail = fmt::format("no progress for {:g} s, killed", timeoutSeconds);
+        return;
+    case ChildOutcome::Faulted:
+        result.status = Status::OutOfBounds;
+        result.detail = describeFault(r);
+        return;
+    case ChildOutcome::Signaled:
+        result.status = Status::Crashed;
+        result.detail = describeSignal(outcome.signal);
+        return;
+    case ChildOutcome::Exited:
+        result.status = Status::Failed;
+        result.detail = fmt::format("child process exited with status {} before reporting",
+                                    outcome.exitCode);
+        return;
+    case ChildOutcome::Finished:
+        break;
+    }
+
+    result.loops = r.loops;
+    result.error = r.error;
+    if (r.planSeconds >= 0) {
+        result.planSeconds = r.planSeconds;
+        result.planFromWisdom = (r.planFlags & PEER_PLAN_FROM_WISDOM) != 0;
+        result.planTimeLimited = (r.planFlags & PEER_PLAN_TIME_LIMITED) != 0;
+    }
+    if (r.damaged[0]) {
+        result.status = Status::OutOfBounds;
+        result.detail = fmt::format("wrote in front of {} (canary)", r.damaged);
+    } else if (r.sourceChanged) {
+        result.status = Status::OutOfBounds;
+        result.detail = "wrote into the source arrays";
+    } else if (std::isnan(r.error)) {
+        result.status = Status::Wrong;
+        result.detail = "result holds NaN";
+    } else if (r.error > maxError) {
+        result.status = Status::Wrong;
+        result.detail = fmt::format("error {:.2e} over the bound {:.0e}", r.error, maxError);
+    } else {
+        result.status = Status::Ok;
+        result.nsMin = r.nsMin;
+        result.nsMedian = r.nsMedian;
+    }
+}
+
+}  // namespace fftbench

@@ -1,0 +1,67 @@
+// libfftwpeer.so: FFTW's single-precision complex DFT behind the five
+// functions of the plug-in interface, so that fftbench can time it beside
+// soafft in the same run. Split arrays through the guru interface, out of
+// place from the source arrays to the destination arrays; the twiddle arrays
+// are not touched. Slot 0 plans with FFTW_ESTIMATE, 1 with FFTW_MEASURE,
+// 2 with FFTW_PATIENT.
+#include <cstring>
+
+#include "peers/fftw/peer_extensions.h"
+#include "peers/fftw/plan_cache.h"
+#include "plugin/soafft.h"
+
+namespace {
+
+constexpr std::uint32_t kSlotCount = 16;
+constexpr std::uint32_t kNamedFlags = 0x100;  // the bit every named entry carries
+constexpr std::uint32_t kEmptyFlags = 0x001;
+constexpr char kCreator[] = "FFTW3 float peer";  // fits the 18-byte buffer
+constexpr const char *kNames[fftwpeer::kEntryCount] = {"FFTW_ESTIMATE", "FFTW_MEASURE",
+                                                       "FFTW_PATIENT"};
+static_assert(sizeof kCreator <= SOAFFT_SIGNATURE_BYTES);
+
+bool supportedSize(std::int32_t n) { return n >= 16 && (n & (n - 1)) == 0; }
+
+}  // namespace
+
+extern "C" {
+
+SOAFFT_EXPORT uint32_t SOAFFT_CALL getCircuitSignature(void) { return 3; }
+
+SOAFFT_EXPORT char *SOAFFT_CALL getCreatorSignature(char *buffer) {
+    std::memcpy(buffer, kCreator, sizeof kCreator);
+    return buffer;
+}
+
+SOAFFT_EXPORT uint32_t SOAFFT_CALL getEntryCount(void) { return fftwpeer::kEntryCount; }
+
+SOAFFT_EXPORT void SOAFFT_CALL getEntrySpecs(EntrySpec *specs) {
+    for (std::uint32_t slot = 0; slot < kSlotCount; ++slot) {
+        const char *name = slot < fftwpeer::kEntryCount ? kNames[slot] : "";
+        std::memcpy(specs[slot].name, name, std::strlen(name) + 1);
+        specs[slot].flags = slot < fftwpeer::kEntryCount ? kNamedFlags : kEmptyFlags;
+    }
+}
+
+SOAFFT_EXPORT void SOAFFT_CALL runEntry(uint32_t entry, int32_t n, const float *srcRe,
+                                        const float *srcIm, float *dstRe, float *dstIm,
+                                        float * /*twRe*/, float * /*twIm*/, int32_t loops) {
+    if (entry >= fftwpeer::kEntryCount || !supportedSize(n)) return;
+    // FFTW's interface takes non-const input; an out-of-place plan leaves it
+    // unchanged, and planning restores it.
+    float *inRe = const_cast<float *>(srcRe), *inIm = const_cast<float *>(srcIm);
+    const fftwpeer::PlanInfo &info = fftwpeer::planFor(entry, n, inRe, inIm, dstRe, dstIm);
+    if (!info.plan) return;
+    for (int32_t i = 0; i < loops; ++i) fftwf_execute_split_dft(info.plan, inRe, inIm, dstRe, dstIm);
+}
+
+SOAFFT_EXPORT double getPlanningTime(uint32_t entry, int32_t n, uint32_t *planFlags) {
+    const fftwpeer::PlanInfo *info = fftwpeer::findPlan(entry, n);
+    if (planFlags)
+        *planFlags = info ? (info->fromWisdom ? PEER_PLAN_FROM_WISDOM : 0u) |
+                                (info->timeLimited ? PEER_PLAN_TIME_LIMITED : 0u)
+                          : 0u;
+    return info ? info->seconds : -1.0;
+}
+
+}  // extern "C"

@@ -1,0 +1,34 @@
+/* Optional exports beyond the five of the plug-in interface, looked up by
+ * fftbench with dlsym and ignored when a plug-in lacks them. soafft itself
+ * exports none of them. */
+#ifndef FFTBENCH_PEER_EXTENSIONS_H
+#define FFTBENCH_PEER_EXTENSIONS_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Bits of *planFlags from getPlanningTime. */
+enum {
+    PEER_PLAN_FROM_WISDOM = 1u,  /* the plan came from stored wisdom */
+    PEER_PLAN_TIME_LIMITED = 2u  /* planning stopped at the planning time limit */
+};
+
+/* Seconds this process spent planning slot `entry` at size `n` (planning
+ * happens inside the first runEntry call for that size), or a negative value
+ * when it has not planned it. */
+typedef double (*GetPlanningTimeFn)(uint32_t entry, int32_t n, uint32_t *planFlags);
+#define PEER_GET_PLANNING_TIME "getPlanningTime"
+
+/* Environment read by the FFTW peer when it plans, since the plug-in
+ * interface has no configuration call: */
+#define PEER_ENV_WISDOM "FFTBENCH_FFTW_WISDOM"       /* wisdom file; unset or empty: none */
+#define PEER_ENV_TIMELIMIT "FFTBENCH_FFTW_TIMELIMIT" /* planning limit in seconds */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,46 @@
+#include "peers/fftw/wisdom_file.h"
+
+#include <fftw3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "peers/fftw/peer_extensions.h"
+
+namespace fftwpeer {
+namespace {
+
+std::string wisdomPath() {
+    const char *path = std::getenv(PEER_ENV_WISDOM);
+    return path ? path : "";
+}
+
+}  // namespace
+
+void importWisdom() {
+    const std::string path = wisdomPath();
+    if (path.empty() || access(path.c_str(), R_OK) != 0) return;
+    // A damaged file only costs a new planning, so a failed import is ignored.
+    fftwf_import_wisdom_from_filename(path.c_str());
+}
+
+void exportWisdom() {
+    const std::string path = wisdomPath();
+    if (path.empty()) return;
+    const std::string temporary = path + ".tmp." + std::to_string(getpid());
+    if (fftwf_export_wisdom_to_filename(temporary.c_str()))
+        std::rename(temporary.c_str(), path.c_str());
+    else
+        std::remove(temporary.c_str());
+}
+
+double planningTimeLimit() {
+    const char *text = std::getenv(PEER_ENV_TIMELIMIT);
+    if (!text || !*text) return 0.0;
+    const double seconds = std::strtod(text, nullptr);
+    return seconds > 0 ? seconds : 0.0;
+}
+
+}  // namespace fftwpeer
