@@ -11,12 +11,11 @@ namespace {
 
 std::string describeFault(const ChildReport &r) {
     const char *access = r.faultWrite == 1 ? "wrote" : r.faultWrite == 0 ? "read" : "accessed";
-    const std::string where =
-        r.faultPastEnd ? fmt::format("{} bytes past the end of {}", r.faultDistance + 1,
-                                     arrayName(r.faultArray))
-                       : fmt::format("{} bytes before the start of {}", r.faultDistance,
-                                     arrayName(r.faultArray));
-    return fmt::format("{} {} (guard page)", access, where);
+    if (r.faultPastEnd)
+        return fmt::format("{} past the end of {} (byte {} behind it; guard page)", access,
+                           arrayName(r.faultArray), r.faultDistance);
+    return fmt::format("{} before the start of {} ({} bytes before it; guard page)", access,
+                       arrayName(r.faultArray), r.faultDistance);
 }
 
 }  // namespace

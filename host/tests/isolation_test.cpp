@@ -1,0 +1,96 @@
+// Every entry runs in a child process between guard pages and canaries: an
+// entry that crashes, hangs, writes outside its arrays or computes a wrong
+// result is reported as such, and the run goes on.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "host/bench.h"
+#include "host/guarded_arrays.h"
+#include "peers/fftw/peer_extensions.h"
+
+namespace fftbench {
+namespace {
+
+RunSettings quickSettings() {
+    RunSettings s;
+    s.sizes = {64};
+    s.minTimeSeconds = 0.0005;
+    s.repeat = 2;
+    s.timeoutSeconds = 1.0;
+    s.planTimeLimitSeconds = 0;
+    return s;
+}
+
+TEST(Isolation, EachBrokenEntryIsReportedAndTheRunGoesOn) {
+    const auto plugin = Plugin::load(MISBEHAVING_PLUGIN);
+    const struct {
+        std::uint32_t slot;
+        Status status;
+        const char *detail;
+    } cases[] = {
+        {0, Status::Crashed, "SIGSEGV"},
+        {1, Status::Crashed, "SIGILL"},
+        {2, Status::TimedOut, "killed"},
+        {3, Status::OutOfBounds, "wrote past the end of dstRe (byte 0 behind it"},
+        {4, Status::OutOfBounds, "wrote in front of dstIm (canary)"},
+        {5, Status::Wrong, "over the bound"},
+        {6, Status::OutOfBounds, "wrote into the source arrays"},
+    };
+    BenchTarget target{plugin.get(), {}};
+    for (const auto &c : cases) target.slots.push_back(c.slot);
+    target.slots.push_back(7);
+    const RunReport report = runBenchmark({target}, quickSettings(), nullptr);
+
+    ASSERT_EQ(report.results.size(), std::size(cases) + 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const EntryResult &r = report.results[i];
+        EXPECT_EQ(r.status, cases[i].status) << r.entry << ": " << r.detail;
+        EXPECT_NE(r.detail.find(cases[i].detail), std::string::npos) << r.entry << ": " << r.detail;
+        EXPECT_TRUE(std::isnan(r.gflops())) << r.entry << " reported a speed";
+    }
+    const EntryResult &control = report.results.back();
+    EXPECT_EQ(control.status, Status::Ok) << control.detail;
+    EXPECT_LT(control.error, 1e-6);
+    EXPECT_GT(control.gflops(), 0.0);
+}
+
+TEST(Isolation, ThreadsEachCheckTheirOwnArrays) {
+    const auto plugin = Plugin::load(MISBEHAVING_PLUGIN);
+    RunSettings settings = quickSettings();
+    settings.threads = 3;
+    EXPECT_EQ(runOne(*plugin, 7, 64, settings).status, Status::Ok);
+    const EntryResult broken = runOne(*plugin, 4, 64, settings);
+    EXPECT_EQ(broken.status, Status::OutOfBounds) << broken.detail;
+}
+
+TEST(Isolation, PeerEntriesPassTheCheckAndReportPlanning) {
+    unsetenv(PEER_ENV_WISDOM);
+    const auto peer = Plugin::load(FFTW_PEER);
+    for (std::uint32_t slot : {0u, 1u}) {
+        const EntryResult r = runOne(*peer, slot, 256, quickSettings());
+        EXPECT_EQ(r.status, Status::Ok) << r.entry << ": " << r.detail;
+        EXPECT_GE(r.planSeconds, 0.0) << r.entry;
+        EXPECT_FALSE(r.planFromWisdom) << r.entry;
+    }
+}
+
+TEST(GuardedArrays, AlignedWithDistancesFixedByN) {
+    ArraySet a(1024), b(1024);
+    for (int i = 0; i < kArrayCount; ++i) {
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a[i]) % 64, 0u) << arrayName(i);
+        EXPECT_EQ(a[i] - a[kSrcRe], b[i] - b[kSrcRe]) << arrayName(i);
+    }
+    FaultPlace place;
+    ASSERT_TRUE(ArraySet::locateFault(a[kTwRe] + 1024 + 3, place));
+    EXPECT_EQ(place.array, kTwRe);
+    EXPECT_TRUE(place.pastEnd);
+    EXPECT_EQ(place.distance, 12);
+    EXPECT_FALSE(ArraySet::locateFault(a[kTwRe] + 10, place));
+    EXPECT_TRUE(a.damagedCanaries().empty());
+    a[kDstIm][-3] = 1.0f;
+    EXPECT_EQ(a.damagedCanaries(), std::vector<std::string>{"dstIm"});
+}
+
+}  // namespace
+}  // namespace fftbench

@@ -1,0 +1,145 @@
+// The shape of the CSV and JSON files and of the table: every figure of an
+// accurate result, and no speed for a result that failed the check.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "host/output.h"
+
+namespace fftbench {
+namespace {
+
+RunReport sampleReport() {
+    RunReport report;
+    report.command = "fftbench run";
+    report.reference = "FFTW_PATIENT";
+    report.maxError = 1e-4;
+    report.boundFrom = 1 << 18;
+    report.plugins = {{"soafft", "/x/libsoafft.so", "Mowelt 2000/08/09", 3, 8}};
+    EntryResult ok;
+    ok.plugin = "soafft";
+    ok.slot = 2;
+    ok.entry = "周波数/基数4/SOA/SSE";
+    ok.n = 1 << 18;
+    ok.status = Status::Ok;
+    ok.loops = 10;
+    ok.nsMin = 1.0e6;
+    ok.nsMedian = 1.1e6;
+    ok.error = 2e-6;
+    ok.ratio = 0.5;
+    ok.passes = 9;
+    ok.boundNs = 1.3 * 10 * 1.4e5;
+    EntryResult wrong = ok;
+    wrong.slot = 0;
+    wrong.entry = "周波数/基数2/バタフライ5/SOA/SSE, \"quoted\"";
+    wrong.status = Status::Wrong;
+    wrong.detail = "error 9.90e-01 over the bound 1e-04";
+    wrong.nsMin = wrong.nsMedian = kNaN;
+    wrong.ratio = kNaN;
+    wrong.error = 0.99;
+    EntryResult peer = ok;
+    peer.plugin = "fftwpeer";
+    peer.entry = "FFTW_PATIENT";
+    peer.ratio = 1.0;
+    peer.passes = 0;
+    peer.boundNs = kNaN;
+    peer.planSeconds = 12.5;
+    peer.planTimeLimited = true;
+    report.results = {ok, wrong, peer};
+    report.copies = {{1 << 18, 1.3e5, 1.4e5}};
+    return report;
+}
+
+// Splits one CSV line, honouring quotes.
+std::vector<std::string> csvFields(const std::string &line) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') fields.back() += '"', ++i;
+        else if (c == '"') quoted = !quoted;
+        else if (c == ',' && !quoted) fields.emplace_back();
+        else fields.back() += c;
+    }
+    return fields;
+}
+
+TEST(Output, CsvHasEveryFigureAndNoSpeedForFailures) {
+    std::ostringstream out;
+    writeCsv(out, sampleReport());
+    std::istringstream in(out.str());
+    std::string line;
+    std::getline(in, line);
+    const auto header = csvFields(line);
+    std::vector<std::vector<std::string>> rows;
+    while (std::getline(in, line)) rows.push_back(csvFields(line));
+    ASSERT_EQ(rows.size(), 3u);
+    auto column = [&](const std::string &name) {
+        return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    };
+    for (const auto &row : rows) EXPECT_EQ(row.size(), header.size());
+    EXPECT_EQ(rows[0][column("status")], "ok");
+    EXPECT_EQ(rows[0][column("ns_median")], "1.1e+06");
+    EXPECT_EQ(rows[0][column("gflops")], fmt::format("{:.6g}", 5.0 * (1 << 18) * 18 / 1.1e6));
+    EXPECT_EQ(rows[0][column("copy_ns")], "140000");
+    EXPECT_EQ(rows[0][column("bound_ns")], "1.82e+06");
+    EXPECT_EQ(rows[1][column("entry")], "周波数/基数2/バタフライ5/SOA/SSE, \"quoted\"");
+    EXPECT_EQ(rows[1][column("status")], "wrong");
+    EXPECT_EQ(rows[1][column("error")], "0.99");
+    for (const char *speed : {"loops", "ns_min", "ns_median", "gflops", "gflops_best", "ratio"})
+        EXPECT_EQ(rows[1][column(speed)], "") << speed;
+    EXPECT_EQ(rows[2][column("plan_s")], "12.5");
+    EXPECT_EQ(rows[2][column("plan_time_limited")], "1");
+}
+
+TEST(Output, JsonHasSettingsPluginsCopiesAndResults) {
+    std::ostringstream out;
+    writeJson(out, sampleReport());
+    const auto root = nlohmann::json::parse(out.str());
+    EXPECT_EQ(root["command"], "fftbench run");
+    EXPECT_EQ(root["settings"]["reference"], "FFTW_PATIENT");
+    EXPECT_EQ(root["plugins"][0]["creator"], "Mowelt 2000/08/09");
+    EXPECT_EQ(root["copies"][0]["ns_median"], 1.4e5);
+    ASSERT_EQ(root["results"].size(), 3u);
+    const auto &ok = root["results"][0], &wrong = root["results"][1], &peer = root["results"][2];
+    EXPECT_EQ(ok["status"], "ok");
+    EXPECT_DOUBLE_EQ(ok["gflops"].get<double>(), 5.0 * (1 << 18) * 18 / 1.1e6);
+    EXPECT_EQ(ok["passes"], 9);
+    EXPECT_EQ(wrong["status"], "wrong");
+    EXPECT_EQ(wrong["detail"], "error 9.90e-01 over the bound 1e-04");
+    for (const char *speed : {"loops", "ns_min", "ns_median", "gflops", "ratio"})
+        EXPECT_TRUE(wrong[speed].is_null()) << speed;
+    EXPECT_EQ(peer["plan"]["time_limited"], true);
+    EXPECT_TRUE(ok["plan"].is_null());
+}
+
+TEST(Output, TableAndMarkdownShowFailuresAsFailures) {
+    std::ostringstream table, markdown;
+    writeTable(table, sampleReport());
+    writeMarkdown(markdown, sampleReport());
+    EXPECT_NE(table.str().find("wrong: error 9.90e-01 over the bound 1e-04"), std::string::npos);
+    EXPECT_NE(table.str().find("(plain copy of both arrays: 140000 ns)"), std::string::npos);
+    EXPECT_NE(table.str().find("12.50 (time-limited)"), std::string::npos);
+    EXPECT_NE(table.str().find("3 results, 2 checked and accurate, 1 failed"), std::string::npos);
+    EXPECT_NE(markdown.str().find("| ✗ wrong |"), std::string::npos);
+    EXPECT_NE(markdown.str().find(fmt::format("| {:.1f} |", 5.0 * (1 << 18) * 18 / 1.1e6)),
+              std::string::npos);
+}
+
+TEST(Output, PlotIsAnSvgWithOneLinePerCheckedEntry) {
+    const std::string path = ::testing::TempDir() + "fftbench_plot.svg";
+    writePlot(path, sampleReport());
+    std::ifstream in(path);
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_NE(svg.find("FFTW_PATIENT"), std::string::npos);
+    EXPECT_EQ(svg.find("quoted"), std::string::npos);  // the failed entry has no line
+    std::remove(path.c_str());
+    EXPECT_THROW(writePlot(::testing::TempDir() + "plot.gif", sampleReport()), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace fftbench
