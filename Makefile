@@ -18,7 +18,7 @@ test: deps
 	done
 
 bench: build
-	ctest --preset release -R 'Identification|Dispatch'
+	scripts/bench.sh
 
 clean:
 	rm -rf build

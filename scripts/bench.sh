@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# `make bench`: runs fftbench's default comparison (all entries of
+# libsoafft.so beside FFTW's ESTIMATE, MEASURE and PATIENT plans) over the
+# default sizes and 2^18 ... 2^20, prints the table, writes CSV, JSON and an
+# SVG plot under build/bench/, and regenerates docs/benchmarks.md.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${BENCH_BUILD_DIR:-build/release}
+fftbench=$build/host/fftbench
+out=build/bench
+mkdir -p "$out" docs
+
+# FFTW_PATIENT plans from scratch take about 95 s at 2^18 here and several
+# minutes above; the limit keeps the first run within a quarter of an hour.
+# Plans that hit it are marked "time-limited" in the results, and the wisdom
+# file ($build/fftw-wisdom.dat) makes later runs plan much faster.
+args=(run --sizes '16..65536,2^18..2^20' --plan-time-limit 120
+      --csv "$out/fftbench.csv" --json "$out/fftbench.json" --plot "$out/fftbench.svg"
+      --markdown "$out/fftbench.md")
+
+"$fftbench" "${args[@]}"
+
+cp "$out/fftbench.svg" docs/benchmarks.svg
+machine="$(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) CPUs"
+flags=$(grep -o -w -E 'sse2|avx2|avx512f' /proc/cpuinfo | sort -u | tr '\n' ' ' | sed 's/ $//')
+{
+  echo "# Benchmarks"
+  echo
+  echo "Written by \`make bench\` (scripts/bench.sh); do not edit by hand."
+  echo
+  echo "- Machine: $machine ($flags), $(uname -sr); shared with other work, so figures are noisy."
+  echo "- FFTW $(pkg-config --modversion fftw3f) (Debian), single precision, split arrays, out of place, one thread."
+  echo "- Date: $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown)."
+  echo "- Command: \`fftbench ${args[*]}\` (fftbench is build/release/host/fftbench)"
+  echo
+  echo "Each entry runs in a child process of its own on arrays between guard pages;"
+  echo "\`loops\` is calibrated so that one call lasts at least 20 ms, and the median of"
+  echo "5 calls is the time. After timing, the result is checked against FFTW in double"
+  echo "precision: max|X − Xref| / max|Xref| above 1e-4 is a failure and has no speed."
+  echo "FFTW_PATIENT planning is limited to 120 s a size: where it was cut short the"
+  echo "planning table says \"time-limited\", and FFTW used the best plan found by then."
+  echo
+  echo "![GFLOPS against N](benchmarks.svg)"
+  echo
+  cat "$out/fftbench.md"
+} > docs/benchmarks.md
+echo "wrote $out/fftbench.{csv,json,svg,md} and docs/benchmarks.md"
