@@ -40,8 +40,13 @@ void relate(std::vector<EntryResult>::iterator first, std::vector<EntryResult>::
 EntryResult runOne(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
                    const RunSettings &settings) {
     EntryResult result = blankResult(plugin, slot, n, settings.threads);
-    // The first call may plan (a peer): it gets the planning limit on top.
-    const double firstTimeout = settings.timeoutSeconds + settings.planTimeLimitSeconds;
+    // A planning peer plans in its first call, which gets the planning limit
+    // on top (an hour when there is none); other plug-ins get no extra time.
+    const double planAllowance =
+        !plugin.plans() ? 0.0
+        : settings.planTimeLimitSeconds > 0 ? settings.planTimeLimitSeconds
+                                            : 3600.0;
+    const double firstTimeout = settings.timeoutSeconds + planAllowance;
     const ChildOutcome outcome = runIsolated(
         [&](const ReportChannel &channel) { measureEntry(plugin, slot, n, settings, channel); },
         firstTimeout, settings.timeoutSeconds);

@@ -46,6 +46,9 @@ public:
         runEntry_(slot, n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
     }
 
+    // True for plug-ins that plan in their first call and report it (peers).
+    bool plans() const { return planningTime_ != nullptr; }
+
     // Planning time the plug-in reports for (slot, n) in this process; false
     // when it has no such export or has not planned that size.
     bool planningTime(std::uint32_t slot, std::int32_t n, double &seconds,

@@ -1,5 +1,6 @@
 // A plug-in whose slots each break the contract in one way, for fftbench's
-// tests; slot 7 keeps it (a plain DFT), as the control.
+// tests; slot 7 keeps it (a plain DFT), as the control. Built a second time
+// with OMIT_RUN_ENTRY, as a library that lacks one of the five exports.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,7 +15,7 @@ const char *const kNames[8] = {"crash",         "illegal instruction", "hang",
                                "write past end", "write before start", "wrong result",
                                "write source",   "plain DFT"};
 
-void plainDft(int32_t n, const float *srcRe, const float *srcIm, float *dstRe, float *dstIm) {
+[[maybe_unused]] void plainDft(int32_t n, const float *srcRe, const float *srcIm, float *dstRe, float *dstIm) {
     for (int32_t k = 0; k < n; ++k) {
         double re = 0, im = 0;
         for (int32_t j = 0; j < n; ++j) {
@@ -48,6 +49,7 @@ SOAFFT_EXPORT void getEntrySpecs(EntrySpec *specs) {
     }
 }
 
+#ifndef OMIT_RUN_ENTRY
 SOAFFT_EXPORT void runEntry(uint32_t entry, int32_t n, const float *srcRe, const float *srcIm,
                             float *dstRe, float *dstIm, float *, float *, int32_t loops) {
     for (int32_t loop = 0; loop < loops; ++loop) {
@@ -64,5 +66,6 @@ SOAFFT_EXPORT void runEntry(uint32_t entry, int32_t n, const float *srcRe, const
         }
     }
 }
+#endif
 
 }  // extern "C"
