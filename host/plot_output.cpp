@@ -22,8 +22,8 @@ std::string gnuplotString(const std::string &text) {
 std::string terminalFor(const std::string &path) {
     const auto dot = path.rfind('.');
     const std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
-    if (ext == "svg") return "svg size 1100,650 dynamic enhanced font 'sans,11' background rgb 'white'";
-    if (ext == "png") return "pngcairo size 1100,650 enhanced font 'sans,10'";
+    if (ext == "svg") return "svg size 1100,760 dynamic enhanced font 'sans,11' background rgb 'white'";
+    if (ext == "png") return "pngcairo size 1100,760 enhanced font 'sans,10'";
     throw std::runtime_error(fmt::format("plot file {}: use .svg or .png", path));
 }
 
@@ -34,7 +34,7 @@ void writePlot(const std::string &path, const RunReport &report) {
         "set terminal {}\nset output {}\nset encoding utf8\n"
         "set title 'GFLOPS = 5 N log_2 N / median time (checked results only; {} thread{})'\n"
         "set logscale x 2\nset format x '2^{{%L}}'\nset xlabel 'N'\nset ylabel 'GFLOPS'\n"
-        "set yrange [0:*]\nset grid\nset key outside right top noenhanced\n",
+        "set yrange [0:*]\nset grid\nset key below noenhanced\n",
         terminalFor(path), gnuplotString(path), report.threads, report.threads == 1 ? "" : "s");
 
     std::vector<std::string> plots;

@@ -12,9 +12,11 @@ out=build/bench
 mkdir -p "$out" docs
 
 # FFTW_PATIENT plans from scratch take about 95 s at 2^18 here and several
-# minutes above; the limit keeps the first run within a quarter of an hour.
-# Plans that hit it are marked "time-limited" in the results, and the wisdom
-# file ($build/fftw-wisdom.dat) makes later runs plan much faster.
+# minutes above; the limit keeps a run within a quarter of an hour. Complete
+# plans go to the wisdom file ($build/fftw-wisdom.dat), so later runs do not
+# plan them again; plans that hit the limit are marked "time-limited" and are
+# not kept. `fftbench run --sizes 2^19..2^20 --plan-time-limit 0` once stores
+# complete ones.
 args=(run --sizes '16..65536,2^18..2^20' --plan-time-limit 120
       --csv "$out/fftbench.csv" --json "$out/fftbench.json" --plot "$out/fftbench.svg"
       --markdown "$out/fftbench.md")
@@ -22,7 +24,8 @@ args=(run --sizes '16..65536,2^18..2^20' --plan-time-limit 120
 "$fftbench" "${args[@]}"
 
 cp "$out/fftbench.svg" docs/benchmarks.svg
-machine="$(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) CPUs"
+cpu() { lscpu | sed -n "s/^$1: *//p" | head -1; }
+machine="$(cpu 'Model name') (family $(cpu 'CPU family'), model $(cpu 'Model')), $(nproc) CPUs"
 flags=$(grep -o -w -E 'sse2|avx2|avx512f' /proc/cpuinfo | sort -u | tr '\n' ' ' | sed 's/ $//')
 {
   echo "# Benchmarks"
@@ -39,7 +42,10 @@ flags=$(grep -o -w -E 'sse2|avx2|avx512f' /proc/cpuinfo | sort -u | tr '\n' ' ' 
   echo "5 calls is the time. After timing, the result is checked against FFTW in double"
   echo "precision: max|X − Xref| / max|Xref| above 1e-4 is a failure and has no speed."
   echo "FFTW_PATIENT planning is limited to 120 s a size: where it was cut short the"
-  echo "planning table says \"time-limited\", and FFTW used the best plan found by then."
+  echo "planning table says \"time-limited\" and FFTW used the best plan it had by then"
+  echo "(about a MEASURE plan), so ratios at those sizes are against a weaker FFTW. Full"
+  echo "PATIENT planning takes minutes at 2^19 and 2^20; run"
+  echo "\`fftbench run --sizes 2^19..2^20 --plan-time-limit 0\` once to store it as wisdom."
   echo
   echo "![GFLOPS against N](benchmarks.svg)"
   echo

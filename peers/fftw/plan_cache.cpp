@@ -55,7 +55,9 @@ PlanInfo makePlan(std::uint32_t entry, std::int32_t n, float *srcRe, float *srcI
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         info.timeLimited = limit > 0 && seconds >= 0.95 * limit;
-        if (keepsWisdom) exportWisdom();
+        // A plan cut short would come back from the file as if complete,
+        // hiding that it is no PATIENT plan; only complete searches are kept.
+        if (keepsWisdom && !info.timeLimited) exportWisdom();
     }
     info.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::memcpy(srcRe, savedRe.data(), count * sizeof(float));
