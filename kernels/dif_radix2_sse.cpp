@@ -7,7 +7,18 @@
 // Spans 1 and 2 have partners inside one vector and rearrange lanes; from
 // span 4 on a block's twiddle is constant, and the first four blocks have
 // twiddles 1, −i, c(1 − i), c(−1 − i) that need fewer products.
+//
+// Schedule: the passes run in pairs over the same data while it is held in
+// registers. Spans 1 and 2 both work on groups of eight positions, so each
+// group goes through both before the next is loaded. From span 4 on, passes
+// S and 2S share blocks of 4S positions: four vectors S apart go through
+// pass S (two blocks) and then pass 2S (one block) before they are stored.
+// Every butterfly sees exactly the values it would see pass by pass and does
+// the same operations, so the result does not depend on the schedule; it
+// halves the sweeps over the arrays.
 #include <xmmintrin.h>
+
+#include <cstddef>
 
 #include "kernels/networks.h"
 #include "kernels/simd_sse.h"
@@ -17,35 +28,12 @@ namespace {
 
 using sse::Complex4;
 
-// Span 1: eight positions per iteration, four pairs (even, odd), each with
-// its own twiddle T[4t + k] taken straight from the table.
-void spanOnePass(std::uint32_t n, float *__restrict re, float *__restrict im,
-                 const float *twRe, const float *twIm) {
-    for (std::uint32_t p = 0, q = 0; p < n; p += 8, q += 4) {
-        const __m128 re0 = _mm_load_ps(re + p), re1 = _mm_load_ps(re + p + 4);
-        const __m128 im0 = _mm_load_ps(im + p), im1 = _mm_load_ps(im + p + 4);
-        const Complex4 even{_mm_shuffle_ps(re0, re1, _MM_SHUFFLE(2, 0, 2, 0)),
-                            _mm_shuffle_ps(im0, im1, _MM_SHUFFLE(2, 0, 2, 0))};
-        const Complex4 odd{_mm_shuffle_ps(re0, re1, _MM_SHUFFLE(3, 1, 3, 1)),
-                           _mm_shuffle_ps(im0, im1, _MM_SHUFFLE(3, 1, 3, 1))};
-        const Complex4 w{_mm_load_ps(twRe + q), _mm_load_ps(twIm + q)};
-        const Complex4 sum{_mm_add_ps(odd.re, even.re), _mm_add_ps(odd.im, even.im)};
-        const Complex4 diff{_mm_sub_ps(even.re, odd.re), _mm_sub_ps(even.im, odd.im)};
-        const Complex4 prod = sse::mulComplex(diff, w);
-        _mm_store_ps(re + p, _mm_unpacklo_ps(sum.re, prod.re));
-        _mm_store_ps(re + p + 4, _mm_unpackhi_ps(sum.re, prod.re));
-        _mm_store_ps(im + p, _mm_unpacklo_ps(sum.im, prod.im));
-        _mm_store_ps(im + p + 4, _mm_unpackhi_ps(sum.im, prod.im));
-    }
-}
+// Gathers (lo[0], lo[1], hi[0], hi[1]) and (lo[2], lo[3], hi[2], hi[3]): the
+// half-vector moves of span 2 done between registers (movlhps, movhlps).
+inline __m128 lowHalves(__m128 lo, __m128 hi) { return _mm_movelh_ps(lo, hi); }
+inline __m128 highHalves(__m128 lo, __m128 hi) { return _mm_movehl_ps(hi, lo); }
 
-// Gathers positions (p, p + 1, p + 4, p + 5) with two 8-byte loads.
-inline __m128 loadPairs(const float *p) {
-    const __m128 low = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(p));
-    return _mm_loadh_pi(low, reinterpret_cast<const __m64 *>(p + 4));
-}
-
-// Scatters the lanes of v back to positions (p, p + 1, p + 4, p + 5).
+// Scatters the lanes of v to positions (p, p + 1, p + 4, p + 5).
 inline void storePairs(float *p, __m128 v) {
     _mm_storel_pi(reinterpret_cast<__m64 *>(p), v);
     _mm_storeh_pi(reinterpret_cast<__m64 *>(p + 4), v);
@@ -57,21 +45,49 @@ inline __m128 spreadPair(const float *tw) {
     return _mm_shuffle_ps(pair, pair, _MM_SHUFFLE(1, 1, 0, 0));
 }
 
-// Span 2: eight positions per iteration, blocks 2t and 2t + 1 side by side
-// in half vectors: a = (p0, p1, p4, p5), b = (p2, p3, p6, p7).
-void spanTwoPass(std::uint32_t n, float *__restrict re, float *__restrict im,
-                 const float *twRe, const float *twIm) {
-    for (std::uint32_t p = 0, q = 0; p < n; p += 8, q += 2) {
-        const Complex4 a{loadPairs(re + p), loadPairs(im + p)};
-        const Complex4 b{loadPairs(re + p + 2), loadPairs(im + p + 2)};
-        storePairs(re + p, _mm_add_ps(a.re, b.re));
-        storePairs(im + p, _mm_add_ps(a.im, b.im));
-        const Complex4 diff{_mm_sub_ps(a.re, b.re), _mm_sub_ps(a.im, b.im)};
-        const Complex4 w{spreadPair(twRe + q), spreadPair(twIm + q)};
-        const Complex4 prod = sse::mulComplex(diff, w);
-        storePairs(re + p + 2, prod.re);
-        storePairs(im + p + 2, prod.im);
-    }
+inline Complex4 add(Complex4 a, Complex4 b) {
+    return {_mm_add_ps(a.re, b.re), _mm_add_ps(a.im, b.im)};
+}
+inline Complex4 sub(Complex4 a, Complex4 b) {
+    return {_mm_sub_ps(a.re, b.re), _mm_sub_ps(a.im, b.im)};
+}
+
+// Spans 1 and 2 on one group of eight positions p0 .. p7 (one array pair).
+// Span 1: pairs (p0, p1), (p2, p3), (p4, p5), (p6, p7) with T[4t + k]: split
+// into even and odd lanes, butterfly, interleave back. Span 2: pairs (p0, p2),
+// (p1, p3) with T[2t] and (p4, p6), (p5, p7) with T[2t + 1], a = (p0, p1, p4,
+// p5), b = (p2, p3, p6, p7), written back in 8-byte halves.
+inline void spansOneAndTwoGroup(float *re, float *im, const float *twRe1, const float *twIm1,
+                                const float *twRe2, const float *twIm2) {
+    const __m128 re0 = _mm_load_ps(re), re1 = _mm_load_ps(re + 4);
+    const __m128 im0 = _mm_load_ps(im), im1 = _mm_load_ps(im + 4);
+    const Complex4 even{_mm_shuffle_ps(re0, re1, _MM_SHUFFLE(2, 0, 2, 0)),
+                        _mm_shuffle_ps(im0, im1, _MM_SHUFFLE(2, 0, 2, 0))};
+    const Complex4 odd{_mm_shuffle_ps(re0, re1, _MM_SHUFFLE(3, 1, 3, 1)),
+                       _mm_shuffle_ps(im0, im1, _MM_SHUFFLE(3, 1, 3, 1))};
+    const Complex4 w1{_mm_load_ps(twRe1), _mm_load_ps(twIm1)};
+    const Complex4 sum1 = add(even, odd);
+    const Complex4 prod1 = sse::mulComplex(sub(even, odd), w1);
+    // Positions p0 .. p3 and p4 .. p7 after span 1.
+    const Complex4 lo{_mm_unpacklo_ps(sum1.re, prod1.re), _mm_unpacklo_ps(sum1.im, prod1.im)};
+    const Complex4 hi{_mm_unpackhi_ps(sum1.re, prod1.re), _mm_unpackhi_ps(sum1.im, prod1.im)};
+
+    const Complex4 a{lowHalves(lo.re, hi.re), lowHalves(lo.im, hi.im)};
+    const Complex4 b{highHalves(lo.re, hi.re), highHalves(lo.im, hi.im)};
+    const Complex4 w2{spreadPair(twRe2), spreadPair(twIm2)};
+    const Complex4 sum2 = add(a, b);
+    const Complex4 prod2 = sse::mulComplex(sub(a, b), w2);
+    storePairs(re, sum2.re);
+    storePairs(im, sum2.im);
+    storePairs(re + 2, prod2.re);
+    storePairs(im + 2, prod2.im);
+}
+
+void spansOneAndTwo(std::size_t n, float *__restrict re, float *__restrict im,
+                    const float *twRe, const float *twIm) {
+    for (std::size_t p = 0; p < n; p += 8)
+        spansOneAndTwoGroup(re + p, im + p, twRe + p / 2, twIm + p / 2, twRe + p / 4,
+                            twIm + p / 4);
 }
 
 // The butterfly forms of the passes with span 4 and more. Each gives the new
@@ -79,9 +95,7 @@ void spanTwoPass(std::uint32_t n, float *__restrict re, float *__restrict im,
 
 // Twiddle 1.
 struct UnitForm {
-    Complex4 operator()(Complex4 a, Complex4 b) const {
-        return {_mm_sub_ps(a.re, b.re), _mm_sub_ps(a.im, b.im)};
-    }
+    Complex4 operator()(Complex4 a, Complex4 b) const { return sub(a, b); }
 };
 
 // Twiddle −i: (ai − bi, br − ar), no product.
@@ -109,59 +123,82 @@ struct ThreeEighthsForm {
     }
 };
 
-// Any other twiddle w, broadcast once per block.
+// Any other twiddle w = T[q], broadcast once per block.
 struct GeneralForm {
     Complex4 w;
-    Complex4 operator()(Complex4 a, Complex4 b) const {
-        return sse::mulComplex({_mm_sub_ps(a.re, b.re), _mm_sub_ps(a.im, b.im)}, w);
-    }
+    GeneralForm(const float *twRe, const float *twIm, std::size_t q)
+        : w{sse::broadcast(twRe + q), sse::broadcast(twIm + q)} {}
+    Complex4 operator()(Complex4 a, Complex4 b) const { return sse::mulComplex(sub(a, b), w); }
 };
 
-// Four pairs (a .. a + 3, a + S .. a + S + 3) in aligned 16-byte moves.
-template <typename Form>
-inline void butterflyQuad(float *__restrict re, float *__restrict im, std::uint32_t a,
-                          std::uint32_t span, Form form) {
-    const std::uint32_t b = a + span;
-    const Complex4 x{_mm_load_ps(re + a), _mm_load_ps(im + a)};
-    const Complex4 y{_mm_load_ps(re + b), _mm_load_ps(im + b)};
-    _mm_store_ps(re + a, _mm_add_ps(x.re, y.re));
-    _mm_store_ps(im + a, _mm_add_ps(x.im, y.im));
-    const Complex4 out = form(x, y);
-    _mm_store_ps(re + b, out.re);
-    _mm_store_ps(im + b, out.im);
+inline Complex4 load(const float *re, const float *im) {
+    return {_mm_load_ps(re), _mm_load_ps(im)};
+}
+inline void store(float *re, float *im, Complex4 v) {
+    _mm_store_ps(re, v.re);
+    _mm_store_ps(im, v.im);
 }
 
-// Every pair of block q of a pass with span S, in one form.
-template <typename Form>
-inline void butterflyBlock(float *__restrict re, float *__restrict im, std::uint32_t q,
-                           std::uint32_t span, Form form) {
-    const std::uint32_t first = 2 * span * q;
-    for (std::uint32_t a = first; a < first + span; a += 4) butterflyQuad(re, im, a, span, form);
+// Passes S and 2S on one block of 4S positions starting at re/im: pass S
+// has two blocks there (forms `first` and `second`), pass 2S one (`outer`).
+// Each iteration takes the four vectors at j, j + S, j + 2S, j + 3S.
+template <typename First, typename Second, typename Outer>
+inline void spanPairBlock(float *__restrict re, float *__restrict im, std::size_t span,
+                          First first, Second second, Outer outer) {
+    for (std::size_t j = 0; j < span; j += 4) {
+        float *r = re + j, *i = im + j;
+        const Complex4 x0 = load(r, i), x1 = load(r + span, i + span);
+        const Complex4 x2 = load(r + 2 * span, i + 2 * span);
+        const Complex4 x3 = load(r + 3 * span, i + 3 * span);
+        const Complex4 y0 = add(x0, x1), y1 = first(x0, x1);
+        const Complex4 y2 = add(x2, x3), y3 = second(x2, x3);
+        store(r, i, add(y0, y2));
+        store(r + 2 * span, i + 2 * span, outer(y0, y2));
+        store(r + span, i + span, add(y1, y3));
+        store(r + 3 * span, i + 3 * span, outer(y1, y3));
+    }
+}
+
+// Passes S and 2S over the whole vector (4S <= n). Block B of 4S positions
+// holds blocks 2B and 2B + 1 of pass S and block B of pass 2S, so the forms
+// follow from B: blocks 0 .. 3 of either pass have their own forms.
+void spanPair(std::size_t n, float *re, float *im, const float *twRe, const float *twIm,
+              std::size_t span) {
+    const std::size_t blocks = n / (4 * span), stride = 4 * span;
+    spanPairBlock(re, im, span, UnitForm{}, MinusIForm{}, UnitForm{});
+    if (blocks == 1) return;
+    const __m128 c = sse::broadcast(twRe + 2);
+    spanPairBlock(re + stride, im + stride, span, EighthForm{c}, ThreeEighthsForm{c},
+                  MinusIForm{});
+    if (blocks == 2) return;
+    spanPairBlock(re + 2 * stride, im + 2 * stride, span, GeneralForm(twRe, twIm, 4),
+                  GeneralForm(twRe, twIm, 5), EighthForm{c});
+    spanPairBlock(re + 3 * stride, im + 3 * stride, span, GeneralForm(twRe, twIm, 6),
+                  GeneralForm(twRe, twIm, 7), ThreeEighthsForm{c});
+    for (std::size_t b = 4; b < blocks; ++b)
+        spanPairBlock(re + b * stride, im + b * stride, span, GeneralForm(twRe, twIm, 2 * b),
+                      GeneralForm(twRe, twIm, 2 * b + 1), GeneralForm(twRe, twIm, b));
+}
+
+// The pass with span n/2 on its own: one block, twiddle 1.
+void lastPass(std::size_t n, float *__restrict re, float *__restrict im) {
+    const std::size_t half = n / 2;
+    for (std::size_t a = 0; a < half; a += 4) {
+        const Complex4 x = load(re + a, im + a), y = load(re + a + half, im + a + half);
+        store(re + a, im + a, add(x, y));
+        store(re + a + half, im + a + half, UnitForm{}(x, y));
+    }
 }
 
 }  // namespace
 
 void difRadix2_SSE(std::uint32_t n, float *dstRe, float *dstIm, const float *twRe,
                    const float *twIm) {
-    spanOnePass(n, dstRe, dstIm, twRe, twIm);
-    spanTwoPass(n, dstRe, dstIm, twRe, twIm);
-    for (std::uint32_t span = 4;; span *= 2) {
-        butterflyBlock(dstRe, dstIm, 0, span, UnitForm{});
-        if (2 * span == n) return;  // block 0 was the whole last pass
-        butterflyBlock(dstRe, dstIm, 1, span, MinusIForm{});
-        if (4 * span == n) continue;
-        // Blocks 2 and 3 together: same positions, 2S apart, one constant c.
-        const __m128 c = sse::broadcast(twRe + 2);
-        for (std::uint32_t a = 4 * span; a < 5 * span; a += 4) {
-            butterflyQuad(dstRe, dstIm, a, span, EighthForm{c});
-            butterflyQuad(dstRe, dstIm, a + 2 * span, span, ThreeEighthsForm{c});
-        }
-        if (8 * span == n) continue;
-        for (std::uint32_t q = 4; q < n / (2 * span); ++q) {
-            const GeneralForm form{{sse::broadcast(twRe + q), sse::broadcast(twIm + q)}};
-            butterflyBlock(dstRe, dstIm, q, span, form);
-        }
-    }
+    const std::size_t size = n;
+    spansOneAndTwo(size, dstRe, dstIm, twRe, twIm);
+    std::size_t span = 4;
+    for (; 4 * span <= size; span *= 4) spanPair(size, dstRe, dstIm, twRe, twIm, span);
+    if (span < size) lastPass(size, dstRe, dstIm);
 }
 
 }  // namespace soafft
