@@ -12,8 +12,9 @@ void writeTable(std::ostream &out, const RunReport &report) {
     const bool anyPlan = std::any_of(report.results.begin(), report.results.end(),
                                      [](const EntryResult &r) { return !std::isnan(r.planSeconds); });
     const bool anyBound = !report.copies.empty();
-    const std::string ratioHead =
-        report.reference.empty() ? "" : fmt::format("/ {}", report.reference);
+    const bool anyRatio = std::any_of(report.results.begin(), report.results.end(),
+                                      [](const EntryResult &r) { return !std::isnan(r.ratio); });
+    const std::string ratioHead = anyRatio ? fmt::format("/ {}", report.reference) : "";
 
     std::vector<std::string> head = {"plug-in", "slot", "entry", "loops", "min ns", "median ns",
                                      "GFLOPS"};
