@@ -6,7 +6,9 @@
 #include "models/bit_reverse.h"
 #include "plugin/cpu_features.h"
 #include "reorder/bit_reverse_copy.h"
+#if defined(__x86_64__)
 #include "reorder/tile_copy.h"
+#endif
 #include "support/guarded_array.h"
 
 namespace soafft::test {
@@ -102,8 +104,9 @@ TEST_P(CopyTest, SmallestSizesGiveTheKnownOrder) {
 INSTANTIATE_TEST_SUITE_P(AllVariants, CopyTest, ::testing::ValuesIn(kVariants),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// The tiled copy behind the large sizes, in each instruction set the
-// processor has and with each cache policy, whichever one dispatch picks.
+#if defined(__x86_64__)
+// The tiled copy behind the large sizes (x86-64 builds), in each instruction
+// set the processor has and with each cache policy, whichever one dispatch picks.
 struct TiledVariant {
     const char *name;
     BitReverseCopyFn copy;
@@ -147,6 +150,7 @@ TEST_P(TiledCopyTest, MatchesPermutationModelBitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(EachInstructionSet, TiledCopyTest, ::testing::ValuesIn(kTiledVariants),
                          [](const auto &info) { return std::string(info.param.name); });
+#endif
 
 }  // namespace
 }  // namespace soafft::test

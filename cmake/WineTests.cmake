@@ -1,0 +1,31 @@
+# Tests of a Windows cross build, run under wine (included by tests/ when
+# cross-compiling for Windows).
+#
+# GoogleTest is built from Debian's sources with the cross compiler. Every
+# test program is one ctest test, run through CMAKE_CROSSCOMPILING_EMULATOR
+# (cmake/wine-run.sh) in a wine prefix of the build's own; the fixture test
+# `wine_prefix` prepares it once per run. Where wine cannot run 32-bit
+# programs the fixture and the tests report why and count as skipped.
+
+set(SOAFFT_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources (Debian: googletest)")
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(${SOAFFT_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# The win32 thread model has no std::mutex, with which GoogleTest builds one
+# helper class; tests/support/mingw_gtest supplies it.
+target_include_directories(gtest BEFORE PUBLIC ${PROJECT_SOURCE_DIR}/tests/support/mingw_gtest)
+
+set(SOAFFT_WINE_SKIP_CODE 77)
+
+add_test(NAME wine_prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --prepare)
+set_tests_properties(wine_prefix PROPERTIES
+  FIXTURES_SETUP wine SKIP_RETURN_CODE ${SOAFFT_WINE_SKIP_CODE} TIMEOUT 900)
+
+# soafft_add_wine_test(name target [args...]): runs the Windows program
+# `target` under wine as ctest test `name`.
+function(soafft_add_wine_test name target)
+  add_test(NAME ${name} COMMAND ${target} ${ARGN})
+  set_tests_properties(${name} PROPERTIES
+    FIXTURES_REQUIRED wine SKIP_RETURN_CODE ${SOAFFT_WINE_SKIP_CODE} TIMEOUT 900)
+endfunction()

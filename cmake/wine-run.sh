@@ -1,0 +1,49 @@
+#!/bin/sh
+# Runs a Windows test program under wine: wine-run.sh PREFIX PROGRAM [ARGS...]
+#
+# PREFIX is a throwaway wine prefix inside the build directory, prepared once
+# per test run by `wine-run.sh PREFIX --prepare` (the first ctest fixture).
+# When wine cannot run 32-bit programs on this machine, --prepare records why
+# in PREFIX.unusable; every test then reports that reason and exits with 77,
+# which ctest counts as skipped, not passed.
+set -u
+prefix=$1
+shift
+
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEARCH=win32
+# No Mono or Gecko installer, no desktop integration, no windows.
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+unset DISPLAY WAYLAND_DISPLAY
+
+unusable="$prefix.unusable"
+skip_code=77
+
+if [ "${1:-}" = "--prepare" ]; then
+    rm -f "$unusable"
+    if ! command -v wine >/dev/null 2>&1; then
+        echo "wine is not installed (scripts/install-deps.sh installs it)" >"$unusable"
+    elif ! version=$(wine --version 2>&1); then
+        # wine32's loader is a 32-bit Linux program: a kernel without 32-bit
+        # support (ia32_emulation off) refuses it with "Exec format error".
+        printf 'wine cannot start here: %s\n' "$version" >"$unusable"
+        if grep -qs 'ia32_emulation' /proc/cmdline || dmesg 2>/dev/null | grep -q '32-bit emulation disabled'; then
+            echo "this kernel runs no 32-bit programs (32-bit emulation disabled)" >>"$unusable"
+        fi
+    fi
+    if [ -f "$unusable" ]; then
+        cat "$unusable"
+        exit $skip_code
+    fi
+    echo "$version, prefix $prefix"
+    mkdir -p "$(dirname "$prefix")"
+    wineboot --init >/dev/null 2>&1
+    status=$?
+    wineserver --wait
+    exit $status
+fi
+
+if [ -f "$unusable" ]; then
+    echo "skipped: $(cat "$unusable")"
+    exit $skip_code
+fi
+exec wine "$@"

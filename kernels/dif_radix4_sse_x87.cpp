@@ -1,0 +1,21 @@
+// Radix-4 SSE network of the 32-bit build: the network of dif_radix4_sse.cpp
+// with its first pass in x87 arithmetic (radix4_first_pass_x87.h).
+#include "kernels/networks.h"
+#include "kernels/prefetch_policy.h"
+#include "kernels/radix4_first_pass_x87.h"
+#include "kernels/radix4_passes.h"
+#include "kernels/sse_lanes.h"
+
+namespace soafft {
+
+void difRadix4_SSE(std::uint32_t n, float *dstRe, float *dstIm, const float *twRe,
+                   const float *twIm) {
+    difRadix4<Radix4FirstPassX87, SseLanes, NoPrefetch>(n, dstRe, dstIm, twRe, twIm);
+}
+
+void difRadix4_SSECacheCtl(std::uint32_t n, float *dstRe, float *dstIm, const float *twRe,
+                           const float *twIm) {
+    difRadix4<Radix4FirstPassX87, SseLanes, PrefetchT0<32>>(n, dstRe, dstIm, twRe, twIm);
+}
+
+}  // namespace soafft

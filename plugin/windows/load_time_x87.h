@@ -1,0 +1,18 @@
+// The x87 state that loading the DLL sets on the loading thread: precision
+// control 53 bits, no pending exception. The radix-4 table and the first pass
+// of the SSE radix-4 network compute at that precision. Windows only: on
+// other systems the library leaves the control word as it finds it.
+#pragma once
+
+#include <cstdint>
+
+namespace soafft::windows {
+
+inline constexpr std::uint16_t kPrecisionControlMask = 0x0300;
+inline constexpr std::uint16_t kPrecision53Bits = 0x0200;
+
+// Sets the precision control to 53 bits, keeps the rest of the control word
+// (rounding, exception masks), and clears the pending exception flags.
+void setLoadTimeX87State();
+
+}  // namespace soafft::windows

@@ -1,0 +1,171 @@
+// The routines of the 32-bit build that use its own instruments: the MMX
+// bit-reversal copies, the radix-4 table from the x87 fsin and fcos, and the
+// SSE network's first pass in x87 arithmetic. They are compiled into the
+// Windows DLL; MMX and x87 instructions exist in 64-bit mode too, so this
+// suite also runs them in the x86-64 builds, against the same scalar models.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "kernels/prefetch_policy.h"
+#include "kernels/radix4_first_pass_double.h"
+#include "kernels/radix4_first_pass_x87.h"
+#include "kernels/radix4_passes.h"
+#include "kernels/sse_lanes.h"
+#include "models/bit_reverse.h"
+#include "models/radix4_network.h"
+#include "models/twiddles.h"
+#include "plugin/twiddles_x87.h"
+#include "reorder/bit_reverse_copy_mmx.h"
+#include "support/guarded_array.h"
+#include "support/x87_state.h"
+
+namespace soafft::test {
+namespace {
+
+namespace mmx = reorder::mmx;
+
+struct MmxCopy {
+    const char *name;
+    void (*copy)(std::uint32_t, const float *, const float *, float *, float *);
+};
+
+const MmxCopy kMmxCopies[] = {
+    {"plain", mmx::copyBitReversed<mmx::kPlain>},
+    {"SSECacheCtl", mmx::copyBitReversed<mmx::kSSECacheCtl>},
+    {"3DNCacheCtl", mmx::copyBitReversed<mmx::k3DNCacheCtl>},
+    {"3DNECacheCtl", mmx::copyBitReversed<mmx::k3DNECacheCtl>},
+};
+
+class MmxCopyTest : public ::testing::TestWithParam<MmxCopy> {};
+
+// Random bit patterns (NaNs with payloads, negative zeros, denormals among
+// them) at every size from 8 to 2^16, sources ending at a guard page (the
+// prefetches run past their end), destinations pre-filled with a marker,
+// arrays aligned to a float only; afterwards the MMX state is empty.
+TEST_P(MmxCopyTest, MatchesPermutationModelBitForBit) {
+    constexpr std::uint32_t kMarker = 0x7FBADBADu;
+    for (std::uint32_t m = 8; m <= (1u << 16); m *= 2) {
+        for (std::size_t offset : {0u, 1u}) {
+            SCOPED_TRACE(::testing::Message() << "m " << m << ", offset " << offset);
+            std::mt19937 rng(m + offset);
+            std::vector<std::uint32_t> re(m), im(m);
+            for (auto *v : {&re, &im})
+                for (auto &b : *v) b = static_cast<std::uint32_t>(rng());
+            re[1] = 0x80000000u, im[m - 1] = 0x7F800001u;
+            GuardedArray srcRe(m), srcIm(m, offset), dstRe(m, offset, floatOf(kMarker)),
+                dstIm(m, 3 * offset, floatOf(kMarker));
+            for (std::uint32_t i = 0; i < m; ++i) srcRe[i] = floatOf(re[i]), srcIm[i] = floatOf(im[i]);
+
+            GetParam().copy(m, srcRe.data(), srcIm.data(), dstRe.data(), dstIm.data());
+            EXPECT_EQ(x87Tags(), 0xFFFF) << "MMX state left non-empty";
+
+            ASSERT_EQ(dstRe.bits(), model::bitReversed(re));
+            ASSERT_EQ(dstIm.bits(), model::bitReversed(im));
+            ASSERT_EQ(srcRe.bits(), re);
+            ASSERT_EQ(srcIm.bits(), im);
+            for (auto *a : {&srcRe, &srcIm, &dstRe, &dstIm}) ASSERT_TRUE(a->canaryIntact());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllVariants, MmxCopyTest, ::testing::ValuesIn(kMmxCopies),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The table from fsin and fcos equals the model (exact angles, sine and
+// cosine in long double, one rounding to single) at every size, at either
+// precision control (the angles are exact at both), and leaves the rest of
+// the arrays and the control word alone.
+TEST(X87Twiddles, MatchModelForAllSizes) {
+    for (std::uint16_t cw : {kX87Precision53, kX87Precision64}) {
+        for (std::uint32_t n = 16; n <= (1u << 18); n *= 2) {
+            SCOPED_TRACE(::testing::Message() << "n " << n << ", control word " << std::hex << cw);
+            GuardedArray twRe(n, 0, -7.0f), twIm(n, 0, -7.0f);
+            {
+                ScopedX87Control precision(cw);
+                x87::buildRadix4Twiddles(n, twRe.data(), twIm.data());
+                ASSERT_EQ(x87Control(), cw);
+            }
+            const auto expected = model::radix4Table(n);
+            auto wanted = [&](const std::vector<float> &table) {
+                std::vector<float> all(n, -7.0f);
+                std::copy(table.begin(), table.end(), all.begin());
+                return GuardedArray::bits(all);
+            };
+            ASSERT_EQ(twRe.bits(), wanted(expected.re));
+            ASSERT_EQ(twIm.bits(), wanted(expected.im));
+            ASSERT_TRUE(twRe.canaryIntact() && twIm.canaryIntact());
+        }
+    }
+}
+
+// The x87 first pass at 53 bits equals the double butterfly rounded once per
+// output (the model, and the x86-64 build's packed-double pass); the whole
+// SSE network with it equals the network model. The pass reads the control
+// word it finds and leaves it, and the x87 stack, as they were.
+TEST(X87FirstPass, AtFiftyThreeBitsMatchesModelBitForBit) {
+    ScopedX87Control precision(kX87Precision53);
+    for (std::uint32_t n = 16; n <= 65536; n *= 2) {
+        SCOPED_TRACE(n);
+        const model::SplitTable table = model::radix4Table(n);
+        const std::vector<float> re = randomFloats(n, n + 5), im = randomFloats(n, n + 6);
+        GuardedArray passRe(n), passIm(n), netRe(n), netIm(n);
+        for (std::uint32_t i = 0; i < n; ++i)
+            passRe[i] = netRe[i] = re[i], passIm[i] = netIm[i] = im[i];
+
+        Radix4FirstPassX87::run<NoPrefetch>(n, passRe.data(), passIm.data(), table.re.data(),
+                                            table.im.data());
+        EXPECT_EQ(x87Control(), kX87Precision53);
+        EXPECT_EQ(x87Tags(), 0xFFFF);
+        std::vector<float> passModelRe = re, passModelIm = im;
+        model::radix4FirstPassModel(model::Radix4FirstPass::Double, passModelRe, passModelIm, table);
+        ASSERT_EQ(passRe.bits(), GuardedArray::bits(passModelRe));
+        ASSERT_EQ(passIm.bits(), GuardedArray::bits(passModelIm));
+
+        difRadix4<Radix4FirstPassX87, SseLanes, PrefetchT0<32>>(n, netRe.data(), netIm.data(),
+                                                              table.re.data(), table.im.data());
+        std::vector<float> netModelRe = re, netModelIm = im;
+        model::radix4NetworkModel(model::Radix4FirstPass::Double, netModelRe, netModelIm, table);
+        ASSERT_EQ(netRe.bits(), GuardedArray::bits(netModelRe));
+        ASSERT_EQ(netIm.bits(), GuardedArray::bits(netModelIm));
+        ASSERT_TRUE(passRe.canaryIntact() && passIm.canaryIntact());
+        ASSERT_TRUE(netRe.canaryIntact() && netIm.canaryIntact());
+    }
+}
+
+std::vector<std::uintptr_t> hints;
+
+struct RecordingPrefetch {
+    static void at(const float *p) { hints.push_back(reinterpret_cast<std::uintptr_t>(p)); }
+    static void ahead(const float *p) {
+        hints.push_back(reinterpret_cast<std::uintptr_t>(p) + 32);
+    }
+};
+
+template <class FirstPass>
+std::vector<std::uintptr_t> firstPassHints(std::uint32_t n, float *re, float *im,
+                                           const model::SplitTable &table) {
+    hints.clear();
+    FirstPass::template run<RecordingPrefetch>(n, re, im, table.re.data(), table.im.data());
+    std::sort(hints.begin(), hints.end());
+    return hints;
+}
+
+// The cache-control network's first pass hints the same addresses with
+// either first pass: 32 bytes past the start of each step's four points in
+// dstRe and dstIm and of its triple in twRe and twIm.
+TEST(X87FirstPass, HintsTheSameAddressesAsThePackedDoublePass) {
+    const std::uint32_t n = 256;
+    const model::SplitTable table = model::radix4Table(n);
+    GuardedArray re(n, 0, 0.5f), im(n, 0, 0.25f);
+    const auto x87 = firstPassHints<Radix4FirstPassX87>(n, re.data(), im.data(), table);
+    const auto packed = firstPassHints<Radix4FirstPassDouble>(n, re.data(), im.data(), table);
+    EXPECT_EQ(x87.size(), n);
+    EXPECT_EQ(x87, packed);
+}
+
+}  // namespace
+}  // namespace soafft::test
