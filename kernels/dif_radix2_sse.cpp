@@ -13,9 +13,10 @@
 // group goes through both before the next is loaded. From span 4 on, passes
 // S and 2S share blocks of 4S positions: four vectors S apart go through
 // pass S (two blocks) and then pass 2S (one block) before they are stored.
-// Every butterfly sees exactly the values it would see pass by pass and does
-// the same operations, so the result does not depend on the schedule; it
-// halves the sweeps over the arrays.
+// Vectors larger than the first-level cache are also worked on in segments
+// (see kInnerPoints below). Every butterfly sees exactly the values it would
+// see pass by pass and does the same operations, so the result does not
+// depend on the schedule; only the traffic through memory shrinks.
 #include <xmmintrin.h>
 
 #include <cstddef>
@@ -83,9 +84,10 @@ inline void spansOneAndTwoGroup(float *re, float *im, const float *twRe1, const 
     storePairs(im + 2, prod2.im);
 }
 
-void spansOneAndTwo(std::size_t n, float *__restrict re, float *__restrict im,
-                    const float *twRe, const float *twIm) {
-    for (std::size_t p = 0; p < n; p += 8)
+// Spans 1 and 2 on positions [first, first + count), count a multiple of 8.
+void spansOneAndTwo(float *__restrict re, float *__restrict im, const float *twRe,
+                    const float *twIm, std::size_t first, std::size_t count) {
+    for (std::size_t p = first; p < first + count; p += 8)
         spansOneAndTwoGroup(re + p, im + p, twRe + p / 2, twIm + p / 2, twRe + p / 4,
                             twIm + p / 4);
 }
@@ -159,46 +161,99 @@ inline void spanPairBlock(float *__restrict re, float *__restrict im, std::size_
     }
 }
 
-// Passes S and 2S over the whole vector (4S <= n). Block B of 4S positions
+// Passes S and 2S on blocks B = first .. last - 1 of 4S positions. Block B
 // holds blocks 2B and 2B + 1 of pass S and block B of pass 2S, so the forms
 // follow from B: blocks 0 .. 3 of either pass have their own forms.
-void spanPair(std::size_t n, float *re, float *im, const float *twRe, const float *twIm,
-              std::size_t span) {
-    const std::size_t blocks = n / (4 * span), stride = 4 * span;
-    spanPairBlock(re, im, span, UnitForm{}, MinusIForm{}, UnitForm{});
-    if (blocks == 1) return;
+void spanPair(float *re, float *im, const float *twRe, const float *twIm, std::size_t span,
+              std::size_t first, std::size_t last) {
+    const std::size_t stride = 4 * span;
     const __m128 c = sse::broadcast(twRe + 2);
-    spanPairBlock(re + stride, im + stride, span, EighthForm{c}, ThreeEighthsForm{c},
-                  MinusIForm{});
-    if (blocks == 2) return;
-    spanPairBlock(re + 2 * stride, im + 2 * stride, span, GeneralForm(twRe, twIm, 4),
-                  GeneralForm(twRe, twIm, 5), EighthForm{c});
-    spanPairBlock(re + 3 * stride, im + 3 * stride, span, GeneralForm(twRe, twIm, 6),
-                  GeneralForm(twRe, twIm, 7), ThreeEighthsForm{c});
-    for (std::size_t b = 4; b < blocks; ++b)
+    std::size_t b = first;
+    for (; b < last && b < 4; ++b) {
+        float *r = re + b * stride, *i = im + b * stride;
+        if (b == 0) spanPairBlock(r, i, span, UnitForm{}, MinusIForm{}, UnitForm{});
+        else if (b == 1)
+            spanPairBlock(r, i, span, EighthForm{c}, ThreeEighthsForm{c}, MinusIForm{});
+        else if (b == 2)
+            spanPairBlock(r, i, span, GeneralForm(twRe, twIm, 4), GeneralForm(twRe, twIm, 5),
+                          EighthForm{c});
+        else
+            spanPairBlock(r, i, span, GeneralForm(twRe, twIm, 6), GeneralForm(twRe, twIm, 7),
+                          ThreeEighthsForm{c});
+    }
+    for (; b < last; ++b)
         spanPairBlock(re + b * stride, im + b * stride, span, GeneralForm(twRe, twIm, 2 * b),
                       GeneralForm(twRe, twIm, 2 * b + 1), GeneralForm(twRe, twIm, b));
 }
 
-// The pass with span n/2 on its own: one block, twiddle 1.
-void lastPass(std::size_t n, float *__restrict re, float *__restrict im) {
-    const std::size_t half = n / 2;
-    for (std::size_t a = 0; a < half; a += 4) {
-        const Complex4 x = load(re + a, im + a), y = load(re + a + half, im + a + half);
+// Butterflies of one block q of a pass with span S, in one form.
+template <typename Form>
+inline void singleBlock(float *__restrict re, float *__restrict im, std::size_t span,
+                        Form form) {
+    for (std::size_t a = 0; a < span; a += 4) {
+        const Complex4 x = load(re + a, im + a), y = load(re + a + span, im + a + span);
         store(re + a, im + a, add(x, y));
-        store(re + a + half, im + a + half, UnitForm{}(x, y));
+        store(re + a + span, im + a + span, form(x, y));
     }
 }
+
+// Pass S alone on blocks q = first .. last - 1 (in practice only the last
+// pass is ever left over, and it has the single block 0).
+void singlePass(float *re, float *im, const float *twRe, const float *twIm, std::size_t span,
+                std::size_t first, std::size_t last) {
+    const std::size_t stride = 2 * span;
+    const __m128 c = sse::broadcast(twRe + 2);
+    for (std::size_t q = first; q < last; ++q) {
+        float *r = re + q * stride, *i = im + q * stride;
+        if (q == 0) singleBlock(r, i, span, UnitForm{});
+        else if (q == 1) singleBlock(r, i, span, MinusIForm{});
+        else if (q == 2) singleBlock(r, i, span, EighthForm{c});
+        else if (q == 3) singleBlock(r, i, span, ThreeEighthsForm{c});
+        else singleBlock(r, i, span, GeneralForm(twRe, twIm, q));
+    }
+}
+
+// The passes with spans lo, 2lo, ..., hi/2 on positions [first, first +
+// count), count a multiple of hi, so that every block they touch lies inside.
+// Block numbers stay those of the whole vector.
+void runPasses(float *re, float *im, const float *twRe, const float *twIm, std::size_t first,
+               std::size_t count, std::size_t lo, std::size_t hi) {
+    std::size_t span = lo;
+    if (span == 1) {
+        spansOneAndTwo(re, im, twRe, twIm, first, count);
+        span = 4;
+    }
+    for (; 4 * span <= hi; span *= 4)
+        spanPair(re, im, twRe, twIm, span, first / (4 * span), (first + count) / (4 * span));
+    if (span < hi) singlePass(re, im, twRe, twIm, span, first / (2 * span), (first + count) / (2 * span));
+}
+
+// Cache blocking for vectors larger than the first-level cache. The passes
+// with spans below kInnerPoints only combine points inside one aligned
+// segment of kInnerPoints positions, so each such segment goes through all
+// of them while it stays in the first-level cache; likewise segments of
+// kOuterPoints for the next passes in the second-level cache. Only the
+// passes with the largest spans sweep the whole vector. Both sizes are
+// powers of four, so the passes of each level pair up.
+constexpr std::size_t kInnerPoints = std::size_t{1} << 12;  // 32 KiB of data
+constexpr std::size_t kOuterPoints = std::size_t{1} << 16;  // 512 KiB of data
 
 }  // namespace
 
 void difRadix2_SSE(std::uint32_t n, float *dstRe, float *dstIm, const float *twRe,
                    const float *twIm) {
     const std::size_t size = n;
-    spansOneAndTwo(size, dstRe, dstIm, twRe, twIm);
-    std::size_t span = 4;
-    for (; 4 * span <= size; span *= 4) spanPair(size, dstRe, dstIm, twRe, twIm, span);
-    if (span < size) lastPass(size, dstRe, dstIm);
+    if (size <= kInnerPoints) {
+        runPasses(dstRe, dstIm, twRe, twIm, 0, size, 1, size);
+        return;
+    }
+    const std::size_t outer = size < kOuterPoints ? size : kOuterPoints;
+    for (std::size_t segment = 0; segment < size; segment += outer) {
+        for (std::size_t inner = segment; inner < segment + outer; inner += kInnerPoints)
+            runPasses(dstRe, dstIm, twRe, twIm, inner, kInnerPoints, 1, kInnerPoints);
+        runPasses(dstRe, dstIm, twRe, twIm, segment, outer, kInnerPoints, outer);
+    }
+    if (outer < size) runPasses(dstRe, dstIm, twRe, twIm, 0, size, kOuterPoints, size);
 }
 
 }  // namespace soafft
