@@ -36,10 +36,16 @@ if [ "${1:-}" = "--prepare" ]; then
     fi
     echo "$version, prefix $prefix"
     mkdir -p "$(dirname "$prefix")"
-    wineboot --init >/dev/null 2>&1
-    status=$?
+    # Without a display wineboot reports the windows it could not open; what
+    # counts is the prefix it leaves.
+    wineboot --init >"$prefix.log" 2>&1
     wineserver --wait
-    exit $status
+    if [ ! -f "$prefix/system.reg" ]; then
+        echo "wineboot did not create the prefix:"
+        cat "$prefix.log"
+        exit 1
+    fi
+    exit 0
 fi
 
 if [ -f "$unusable" ]; then

@@ -7,7 +7,16 @@ packages=(
   cmake ninja-build g++ make pkg-config
   libgtest-dev
   libfftw3-dev libcli11-dev libfmt-dev nlohmann-json3-dev gnuplot-nox
+  # The 32-bit Windows DLL (preset mingw32): the cross compiler, GoogleTest's
+  # sources to build with it, and wine with its 32-bit loader to run the tests.
+  g++-mingw-w64-i686 googletest wine wine32:i386
 )
+
+# wine32 is an i386 package: the architecture must be known to dpkg first.
+add_i386=false
+if ! { [ "$(dpkg --print-architecture)" = i386 ] || dpkg --print-foreign-architectures | grep -qx i386; }; then
+  add_i386=true
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -19,8 +28,14 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 cmd="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
+if $add_i386; then
+  cmd="dpkg --add-architecture i386 && $cmd"
+fi
 if [ "$(id -u)" -eq 0 ]; then
   echo "installing: ${missing[*]}"
+  if $add_i386; then
+    dpkg --add-architecture i386
+  fi
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 else
