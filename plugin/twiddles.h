@@ -21,4 +21,32 @@ void reorderRadix2Twiddles(std::uint32_t n, float *twRe, float *twIm, BitReverse
 // e the bit reversal of t; positions from 3n/4 on are not touched.
 void buildRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm);
 
+// The radix-4 table with the given cosine and sine of a long double angle.
+// n is a power of two, so the step K/n is exact in single precision, and
+// e*step, its double and its triple are exact in double (at most 50
+// significant bits). Each value is rounded to single once, when stored.
+template <class Cosine, class Sine>
+void fillRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm, Cosine cosine, Sine sine) {
+    const std::uint32_t triples = n / 4;
+    if (triples == 0) return;
+    const float step = kRadix4AngleConstant / static_cast<float>(n);
+    const std::uint32_t top = n / 8;  // highest bit of the reversed index
+    std::uint32_t e = 0;
+    for (std::uint32_t t = 0; t < triples; ++t) {
+        const double theta = static_cast<double>(e) * static_cast<double>(step);
+        const long double angles[3] = {theta, theta + theta, theta * 3.0};
+        for (int m = 0; m < 3; ++m) {
+            twRe[3 * t + m] = static_cast<float>(cosine(angles[m]));
+            twIm[3 * t + m] = static_cast<float>(sine(angles[m]));
+        }
+        // Next bit-reversed index: add one at the top bit, carrying downwards.
+        std::uint32_t c = top;
+        e ^= c;
+        while (c > e) {
+            c >>= 1;
+            e ^= c;
+        }
+    }
+}
+
 }  // namespace soafft
