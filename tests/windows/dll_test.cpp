@@ -90,15 +90,14 @@ TEST(Exports, FiveNamesWithOrdinalsOneToFive) {
 
 // Neither Windows nor the toolchain's DLL start-up set the x87 precision:
 // loading the DLL must. Start from 64-bit precision, rounding toward zero
-// and a raised exception flag; after LoadLibrary the precision is 53 bits,
-// the rest of the control word is kept and no exception flag is left.
+// and a raised invalid-operation flag; after LoadLibrary the precision is
+// 53 bits, the rest of the control word is kept and no exception flag is
+// left.
 TEST(Startup, LoadingSetsX87PrecisionTo53BitsAndClearsExceptions) {
     ASSERT_EQ(GetModuleHandleA("soafft.dll"), nullptr) << "loaded before the test";
     const std::uint16_t before = 0x0F7F;  // round toward zero, 64 bits, all masked
     setX87Control(before);
-    volatile double zero = 0.0;
-    long double quotient = 1.0L / static_cast<long double>(zero);  // x87: raises zero-divide
-    (void)quotient;
+    __asm__ volatile("fld1\n\tfchs\n\tfsqrt\n\tfstp %%st(0)" ::: "memory");  // invalid: sqrt(-1)
     ASSERT_NE(x87Status() & 0x3F, 0) << "no exception flag raised before loading";
     {
         LoadedDll dll;
