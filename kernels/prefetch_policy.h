@@ -7,7 +7,10 @@
 
 #include <cstdint>
 
+#include "kernels/isa_namespace.h"
+
 namespace soafft {
+inline namespace SOAFFT_ISA_NAMESPACE {
 
 // The plain networks: no hints at all.
 struct NoPrefetch {
@@ -33,4 +36,5 @@ private:
     }
 };
 
+}  // namespace SOAFFT_ISA_NAMESPACE
 }  // namespace soafft

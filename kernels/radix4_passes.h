@@ -1,155 +1,247 @@
 // The radix-4 decimation-in-frequency network shared by the SSE and the
-// pair-operation kernels: entry hints, the kernel's own first pass, the vector
-// passes of quarter-span 4, 16, 64, ... and, when log2 n is odd, the final
-// radix-2 pass. Past the first pass every kernel computes the same
-// single-precision values lane by lane, so one source serves them all.
+// pair-operation kernels: entry hints, the passes of quarter-span 1, 4, 16,
+// ... and, when log2 n is odd, the final radix-2 pass. Past the first pass
+// every kernel computes the same single-precision values lane by lane, so one
+// source serves them all.
 //
-// A lane set (SseLanes, PairLanes<...>) provides:
-//   V, kFloats (floats per vector), kHintFloats (floats per cache hint of the
-//   network's own step), load, store, add, sub, mul, broadcast.
-// A prefetch policy (NoPrefetch, PrefetchT0<D>) provides at() and ahead().
-// A first pass provides template <class Prefetch> static void run(n, re, im,
-// twRe, twIm).
+// Ingredients, all template arguments:
+//  - a lane set (SseLanes, PairLanes*): V, kFloats (floats per vector),
+//    kHintFloats (floats per cache hint of one stream in the network's own
+//    step: 4 for SSE, one pair for the 3DNow! schedules), load, store, add,
+//    sub, mul, broadcast;
+//  - a prefetch policy (NoPrefetch, PrefetchT0<D>): at() and ahead();
+//  - a leaf: the passes of the smallest quarter-spans, done on kSpan points
+//    at a time (a first pass alone, or the first two or three passes kept in
+//    registers); template <class Prefetch> static void run(count, base, re,
+//    im, twRe, twIm) does them on points base .. base + count - 1.
+//
+// Order. Every butterfly reads what earlier passes wrote to its four points
+// and nothing else, so only that order matters. Up to kDirectPoints points
+// (two arrays that stay in the first-level cache) the passes run one after
+// the other. Above, the network works depth first: a block of M points gets
+// its sixteen sub-blocks finished first, then its last two passes run
+// together, strip by strip, while a strip's sixteen pieces are still in the
+// cache. Each butterfly still gets the same inputs, the same twiddle triple
+// and the same operations, and each step its own hints.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 
+#include "kernels/isa_namespace.h"
+
 namespace soafft {
+inline namespace SOAFFT_ISA_NAMESPACE {
 namespace radix4 {
 
+// The four points of a butterfly (a0..a3 in, y0..y3 out), real and imaginary
+// parts apart, one butterfly per lane.
+template <class Lanes>
+struct SplitQuad {
+    typename Lanes::V re[4], im[4];
+};
+
+// W1, W2, W3 of each lane's block: c[m] + i*s[m] is W(m+1).
+template <class Lanes>
+struct TwiddleLanes {
+    typename Lanes::V c[3], s[3];
+};
+
+// (dr + i*di)*(c + i*s) = (c*dr - s*di) + i*(s*dr + c*di): two rounded
+// products, then one rounded difference or sum.
+template <class Lanes, class V = typename Lanes::V>
+inline void times(V c, V s, V dr, V di, V &re, V &im) {
+    re = Lanes::sub(Lanes::mul(c, dr), Lanes::mul(s, di));
+    im = Lanes::add(Lanes::mul(s, dr), Lanes::mul(c, di));
+}
+
+// The butterfly of the vector passes, every operation lane-wise, in place.
+template <class Lanes>
+inline void butterfly(SplitQuad<Lanes> &x, const TwiddleLanes<Lanes> &w) {
+    using L = Lanes;
+    using V = typename L::V;
+    const V s01r = L::add(x.re[0], x.re[1]), d01r = L::sub(x.re[0], x.re[1]);
+    const V s23r = L::add(x.re[2], x.re[3]), d23r = L::sub(x.re[2], x.re[3]);
+    const V s01i = L::add(x.im[0], x.im[1]), d01i = L::sub(x.im[0], x.im[1]);
+    const V s23i = L::add(x.im[2], x.im[3]), d23i = L::sub(x.im[2], x.im[3]);
+    x.re[0] = L::add(s01r, s23r);
+    x.im[0] = L::add(s01i, s23i);
+    // y2 = W2 * (s01 - s23)
+    times<L>(w.c[1], w.s[1], L::sub(s01r, s23r), L::sub(s01i, s23i), x.re[2], x.im[2]);
+    // y1 = W1 * (d01 - i*d23)
+    times<L>(w.c[0], w.s[0], L::add(d01r, d23i), L::sub(d01i, d23r), x.re[1], x.im[1]);
+    // y3 = W3 * (d01 + i*d23)
+    times<L>(w.c[2], w.s[2], L::sub(d01r, d23i), L::add(d01i, d23r), x.re[3], x.im[3]);
+}
+
+// The six components of one triple, each in every lane. The vector passes
+// fill this once per block (once per block and strip in the depth-first
+// order) and take their operands from it.
+template <class Lanes>
+inline TwiddleLanes<Lanes> broadcastTriple(const float *twRe, const float *twIm) {
+    TwiddleLanes<Lanes> w;
+    for (unsigned m = 0; m < 3; ++m) {
+        w.c[m] = Lanes::broadcast(twRe + m);
+        w.s[m] = Lanes::broadcast(twIm + m);
+    }
+    return w;
+}
+
 // The hints of one step in one stream: one per kHintFloats floats that the
-// step reads, each the policy's distance past the first float of that part.
+// step reads, each the policy's distance past the first float of its part.
 template <class Lanes, class Prefetch>
 inline void hintStep(const float *stream) {
     for (unsigned h = 0; h < Lanes::kFloats; h += Lanes::kHintFloats) Prefetch::ahead(stream + h);
 }
 
-template <class Lanes, class Prefetch>
-inline typename Lanes::V hintedLoad(const float *p) {
-    hintStep<Lanes, Prefetch>(p);
-    return Lanes::load(p);
-}
-
-// The six twiddle components of the current block, each in every lane, in
-// 16-byte-aligned scratch of the kernel's frame. Filled once per block; the
-// steps take their operands from here.
-template <class Lanes>
-struct BroadcastTwiddles {
-    using V = typename Lanes::V;
-    alignas(16) V c1, s1, c2, s2, c3, s3;
-
-    void fill(const float *twRe, const float *twIm) {
-        c1 = Lanes::broadcast(twRe);
-        s1 = Lanes::broadcast(twIm);
-        c2 = Lanes::broadcast(twRe + 1);
-        s2 = Lanes::broadcast(twIm + 1);
-        c3 = Lanes::broadcast(twRe + 2);
-        s3 = Lanes::broadcast(twIm + 2);
-    }
-};
-
-// (dr + i*di)*(c + i*s) = (c*dr - s*di) + i*(s*dr + c*di): two rounded
-// products, then one rounded difference or sum.
-template <class Lanes>
-inline void storeProduct(float *re, float *im, typename Lanes::V c, typename Lanes::V s,
-                         typename Lanes::V dr, typename Lanes::V di) {
-    Lanes::store(re, Lanes::sub(Lanes::mul(c, dr), Lanes::mul(s, di)));
-    Lanes::store(im, Lanes::add(Lanes::mul(s, dr), Lanes::mul(c, di)));
-}
-
-// One part (real or imaginary) of a step: loads a0..a3 at part + 0, L, 2L,
-// 3L, stores y0 = s01 + s23 and returns the sums and differences.
-template <class Lanes>
-struct QuarterSums {
-    typename Lanes::V s01, d01, s23, d23;
-};
-
-template <class Lanes, class Prefetch>
-inline QuarterSums<Lanes> sumsStoringY0(float *part, std::uint32_t L) {
-    using V = typename Lanes::V;
-    const V a0 = hintedLoad<Lanes, Prefetch>(part), a1 = hintedLoad<Lanes, Prefetch>(part + L),
-            a2 = hintedLoad<Lanes, Prefetch>(part + 2 * L),
-            a3 = hintedLoad<Lanes, Prefetch>(part + 3 * L);
-    const QuarterSums<Lanes> q{Lanes::add(a0, a1), Lanes::sub(a0, a1), Lanes::add(a2, a3),
-                               Lanes::sub(a2, a3)};
-    Lanes::store(part, Lanes::add(q.s01, q.s23));
-    return q;
-}
-
-// kFloats butterflies at once: a0..a3 at re/im + 0, L, 2L, 3L.
-// Order: real vectors, y0.re, imaginary vectors, y0.im, then y2, y1, y3.
+// kFloats butterflies at once: a0..a3 at re/im + 0, L, 2L, 3L; each
+// stream's hints just before its load.
 template <class Lanes, class Prefetch>
 inline void vectorStep(float *__restrict re, float *__restrict im, std::uint32_t L,
-                       const BroadcastTwiddles<Lanes> &w) {
-    const QuarterSums<Lanes> r = sumsStoringY0<Lanes, Prefetch>(re, L);
-    const QuarterSums<Lanes> i = sumsStoringY0<Lanes, Prefetch>(im, L);
-    // y2 = W2 * (s01 - s23)
-    storeProduct<Lanes>(re + 2 * L, im + 2 * L, w.c2, w.s2, Lanes::sub(r.s01, r.s23),
-                        Lanes::sub(i.s01, i.s23));
-    // y1 = W1 * (d01 - i*d23)
-    storeProduct<Lanes>(re + L, im + L, w.c1, w.s1, Lanes::add(r.d01, i.d23),
-                        Lanes::sub(i.d01, r.d23));
-    // y3 = W3 * (d01 + i*d23)
-    storeProduct<Lanes>(re + 3 * L, im + 3 * L, w.c3, w.s3, Lanes::sub(r.d01, i.d23),
-                        Lanes::add(i.d01, r.d23));
-}
-
-// Passes of quarter-span 4, 16, ... while 4L <= n; block t of a pass uses
-// triple t, block 0 included. Returns the quarter-span of the last pass.
-template <class Lanes, class Prefetch>
-std::uint32_t vectorPasses(std::uint32_t n, float *__restrict re, float *__restrict im,
-                           const float *__restrict twRe, const float *__restrict twIm) {
-    static_assert(Lanes::kFloats <= 4, "a step must fit in one quarter of the smallest block");
-    BroadcastTwiddles<Lanes> w;
-    std::uint32_t L = 4;
-    for (;; L *= 4) {
-        for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(re + q * L);
-        for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(im + q * L);
-        const std::uint32_t blocks = n / (4 * L);
-        for (std::uint32_t t = 0; t < blocks; ++t) {
-            w.fill(twRe + 3 * t, twIm + 3 * t);
-            const std::uint32_t base = 4 * L * t;
-            for (std::uint32_t j = base; j < base + L; j += Lanes::kFloats)
-                vectorStep<Lanes, Prefetch>(re + j, im + j, L, w);
-        }
-        if (16 * L > n) return L;
+                       const TwiddleLanes<Lanes> &w) {
+    SplitQuad<Lanes> x;
+    for (unsigned q = 0; q < 4; ++q) {
+        hintStep<Lanes, Prefetch>(re + q * L);
+        x.re[q] = Lanes::load(re + q * L);
+    }
+    for (unsigned q = 0; q < 4; ++q) {
+        hintStep<Lanes, Prefetch>(im + q * L);
+        x.im[q] = Lanes::load(im + q * L);
+    }
+    butterfly<Lanes>(x, w);
+    for (unsigned q = 0; q < 4; ++q) {
+        Lanes::store(re + q * L, x.re[q]);
+        Lanes::store(im + q * L, x.im[q]);
     }
 }
 
-// x[j], x[j + n/2] <- x[j] + x[j + n/2], x[j] - x[j + n/2]; real parts, then
-// imaginary parts.
-template <class Lanes, class Prefetch>
-void finalRadix2Pass(std::uint32_t n, float *__restrict re, float *__restrict im) {
-    using V = typename Lanes::V;
-    const std::uint32_t h = n / 2;
-    Prefetch::at(re);
-    Prefetch::at(re + h);
-    Prefetch::at(im);
-    Prefetch::at(im + h);
-    for (std::uint32_t j = 0; j < h; j += Lanes::kFloats) {
-        for (float *part : {re, im}) {
-            const V a = hintedLoad<Lanes, Prefetch>(part + j);
-            const V b = hintedLoad<Lanes, Prefetch>(part + j + h);
-            Lanes::store(part + j, Lanes::add(a, b));
-            Lanes::store(part + j + h, Lanes::sub(a, b));
+// A first pass alone (quarter-span 1) as a leaf of four points.
+// FirstPass::run<Prefetch>(count, re, im, twRe, twIm) does blocks 0 ..
+// count/4 - 1 of the arrays and triples it is given.
+template <class FirstPass>
+struct FirstPassLeaf {
+    static constexpr std::uint32_t kSpan = 4;
+    template <class Prefetch>
+    static void run(std::uint32_t count, std::uint32_t base, float *re, float *im,
+                    const float *twRe, const float *twIm) {
+        const std::uint32_t triple = base / 4;
+        FirstPass::template run<Prefetch>(count, re + base, im + base, twRe + 3 * triple,
+                                          twIm + 3 * triple);
+    }
+};
+
+template <class Leaf, class Lanes, class Prefetch>
+class Network {
+public:
+    // Largest vector whose passes run one after the other: both arrays
+    // together 32 KiB, within the first-level cache.
+    static constexpr std::uint32_t kDirectPoints = 4096;
+    // Width of a strip when two passes run together, in points per piece.
+    static constexpr std::uint32_t kStripPoints = 64;
+    static_assert(Lanes::kFloats <= Leaf::kSpan,
+                  "a step must fit in one quarter of the first vector pass's blocks");
+    static_assert(kStripPoints % Lanes::kFloats == 0, "a strip is whole steps");
+
+    Network(float *re, float *im, const float *twRe, const float *twIm)
+        : re_(re), im_(im), twRe_(twRe), twIm_(twIm) {}
+
+    // n a power of two, n (or n/2 when log2 n is odd) at least Leaf::kSpan.
+    void run(std::uint32_t n) {
+        Prefetch::at(re_);
+        Prefetch::at(im_);
+        Prefetch::at(twRe_);
+        Prefetch::at(twIm_);
+        if (isPowerOfFour(n)) {
+            below(n, 0);
+        } else {
+            below(n / 2, 0);
+            below(n / 2, n / 2);
+            finalRadix2Pass(n);
         }
     }
-}
+
+private:
+    static bool isPowerOfFour(std::uint32_t n) { return (n & 0x55555555u) != 0; }
+
+    // The first vector of each quarter of block 0, once per pass.
+    void passStartHints(std::uint32_t L) {
+        for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(re_ + q * L);
+        for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(im_ + q * L);
+    }
+
+    // Points j .. j + width - 1 of every quarter of block t of the pass of
+    // quarter-span L, with triple t.
+    void stepsInBlock(std::uint32_t L, std::uint32_t t, std::uint32_t j, std::uint32_t width) {
+        const auto w = broadcastTriple<Lanes>(twRe_ + 3 * t, twIm_ + 3 * t);
+        const std::uint32_t first = 4 * L * t + j;
+        for (std::uint32_t p = first; p < first + width; p += Lanes::kFloats)
+            vectorStep<Lanes, Prefetch>(re_ + p, im_ + p, L, w);
+    }
+
+    // All passes with 4L <= M on points b .. b + M - 1; M a power of four.
+    void below(std::uint32_t M, std::uint32_t b) {
+        if (M <= kDirectPoints) {
+            Leaf::template run<Prefetch>(M, b, re_, im_, twRe_, twIm_);
+            for (std::uint32_t L = Leaf::kSpan; 4 * L <= M; L *= 4) {
+                if (b == 0) passStartHints(L);
+                for (std::uint32_t t = b / (4 * L); t < (b + M) / (4 * L); ++t)
+                    stepsInBlock(L, t, 0, L);
+            }
+            return;
+        }
+        const std::uint32_t L = M / 16;
+        for (std::uint32_t sub = 0; sub < 16; ++sub) below(L, b + sub * L);
+        // The passes of quarter-span L (four blocks) and 4L (one block).
+        if (b == 0) passStartHints(L), passStartHints(4 * L);
+        const std::uint32_t t = b / M;
+        for (std::uint32_t j = 0; j < L; j += kStripPoints) {
+            for (std::uint32_t q = 0; q < 4; ++q) stepsInBlock(L, 4 * t + q, j, kStripPoints);
+            for (std::uint32_t q = 0; q < 4; ++q) stepsInBlock(4 * L, t, q * L + j, kStripPoints);
+        }
+    }
+
+    // x[j], x[j + n/2] <- x[j] + x[j + n/2], x[j] - x[j + n/2]; real parts,
+    // then imaginary parts.
+    void finalRadix2Pass(std::uint32_t n) {
+        using V = typename Lanes::V;
+        const std::uint32_t h = n / 2;
+        Prefetch::at(re_);
+        Prefetch::at(re_ + h);
+        Prefetch::at(im_);
+        Prefetch::at(im_ + h);
+        for (std::uint32_t j = 0; j < h; j += Lanes::kFloats) {
+            for (float *part : {re_, im_}) {
+                hintStep<Lanes, Prefetch>(part + j);
+                const V a = Lanes::load(part + j);
+                hintStep<Lanes, Prefetch>(part + j + h);
+                const V b = Lanes::load(part + j + h);
+                Lanes::store(part + j, Lanes::add(a, b));
+                Lanes::store(part + j + h, Lanes::sub(a, b));
+            }
+        }
+    }
+
+    float *re_, *im_;
+    const float *twRe_, *twIm_;
+};
 
 }  // namespace radix4
 
 // The whole network on dst (bit-reversed input, natural-order output) with
-// the table of n/4 twiddle triples; n a power of two, at least 16.
-template <class FirstPass, class Lanes, class Prefetch>
-void difRadix4(std::uint32_t n, float *dstRe, float *dstIm, const float *twRe, const float *twIm) {
-    Prefetch::at(dstRe);
-    Prefetch::at(dstIm);
-    Prefetch::at(twRe);
-    Prefetch::at(twIm);
-    FirstPass::template run<Prefetch>(n, dstRe, dstIm, twRe, twIm);
-    const std::uint32_t L = radix4::vectorPasses<Lanes, Prefetch>(n, dstRe, dstIm, twRe, twIm);
-    if (4 * L != n) radix4::finalRadix2Pass<Lanes, Prefetch>(n, dstRe, dstIm);
+// the table of n/4 twiddle triples; n a power of two, at least 16, and
+// n or n/2 at least the leaf's span.
+template <class Leaf, class Lanes, class Prefetch>
+void difRadix4Leaf(std::uint32_t n, float *dstRe, float *dstIm, const float *twRe,
+                   const float *twIm) {
+    radix4::Network<Leaf, Lanes, Prefetch>(dstRe, dstIm, twRe, twIm).run(n);
 }
 
+// The network with a first pass of its own followed by the vector passes.
+template <class FirstPass, class Lanes, class Prefetch>
+void difRadix4(std::uint32_t n, float *dstRe, float *dstIm, const float *twRe,
+               const float *twIm) {
+    difRadix4Leaf<radix4::FirstPassLeaf<FirstPass>, Lanes, Prefetch>(n, dstRe, dstIm, twRe, twIm);
+}
+
+}  // namespace SOAFFT_ISA_NAMESPACE
 }  // namespace soafft

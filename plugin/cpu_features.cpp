@@ -15,4 +15,11 @@ bool cpuHasAvx512() {
     return has;
 }
 
+bool cpuHasAvx512DqVl() {
+    static const bool has = __builtin_cpu_supports("avx512f") &&
+                            __builtin_cpu_supports("avx512dq") &&
+                            __builtin_cpu_supports("avx512vl");
+    return has;
+}
+
 }  // namespace soafft

@@ -6,5 +6,7 @@ namespace soafft {
 
 bool cpuHasAvx2();
 bool cpuHasAvx512();
+// AVX-512 with the DQ and VL extensions (the radix-4 kernels' AVX-512 build).
+bool cpuHasAvx512DqVl();
 
 }  // namespace soafft

@@ -1,18 +1,23 @@
-// The six radix-4 kernels called directly: bit for bit against the scalar
-// model of their network for every size from 16 to 65536, with the data and
-// the table in arrays that end at a guard page; and the SSE first pass,
-// which must round once per output and not after every operation.
+// The six radix-4 kernels of every instruction-set build the processor runs
+// (SSE2, AVX2, AVX-512; the others are skipped), called directly: bit for
+// bit against the scalar model of their network for every size from 16 to
+// 2^18, with the data and the table in arrays that end at a guard page.
+// Also which build the entries use, and the SSE first pass, which must
+// round once per output and not after every operation.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "kernels/networks.h"
 #include "kernels/prefetch_policy.h"
 #include "kernels/radix4_first_pass_double.h"
+#include "kernels/radix4_kernel_sets.h"
 #include "models/radix4_network.h"
 #include "models/twiddles.h"
+#include "plugin/cpu_features.h"
 #include "support/guarded_array.h"
 
 namespace soafft::test {
@@ -21,22 +26,38 @@ namespace {
 using model::Radix4FirstPass;
 
 struct KernelCase {
+    const Radix4KernelSet *set;
     const char *name;
-    NetworkFn kernel;
+    NetworkFn Radix4KernelSet::*kernel;
     Radix4FirstPass firstPass;
     bool alignedData;  // the SSE kernels move dst with aligned 16-byte moves
 };
 
-void PrintTo(const KernelCase &k, std::ostream *os) { *os << k.name; }
+std::string caseName(const KernelCase &k) {
+    std::string isa = k.set->name;
+    std::erase(isa, '-');
+    return isa + "_" + k.name;
+}
 
-const KernelCase kKernels[] = {
-    {"SSE", difRadix4_SSE, Radix4FirstPass::Double, true},
-    {"SSECacheCtl", difRadix4_SSECacheCtl, Radix4FirstPass::Double, true},
-    {"3DN", difRadix4_3DN, Radix4FirstPass::Float, false},
-    {"3DNCacheCtl", difRadix4_3DNCacheCtl, Radix4FirstPass::Float, false},
-    {"3DNE", difRadix4_3DNE, Radix4FirstPass::FloatR3MinusR2, false},
-    {"3DNECacheCtl", difRadix4_3DNECacheCtl, Radix4FirstPass::FloatR3MinusR2, false},
-};
+void PrintTo(const KernelCase &k, std::ostream *os) { *os << caseName(k); }
+
+std::vector<KernelCase> allKernels() {
+    std::vector<KernelCase> cases;
+    for (const Radix4KernelSet *set : {&kRadix4Sse2, &kRadix4Avx2, &kRadix4Avx512}) {
+        const KernelCase kernels[] = {
+            {set, "SSE", &Radix4KernelSet::sse, Radix4FirstPass::Double, true},
+            {set, "SSECacheCtl", &Radix4KernelSet::sseCacheCtl, Radix4FirstPass::Double, true},
+            {set, "3DN", &Radix4KernelSet::pairs3DN, Radix4FirstPass::Float, false},
+            {set, "3DNCacheCtl", &Radix4KernelSet::pairs3DNCacheCtl, Radix4FirstPass::Float,
+             false},
+            {set, "3DNE", &Radix4KernelSet::pairs3DNE, Radix4FirstPass::FloatR3MinusR2, false},
+            {set, "3DNECacheCtl", &Radix4KernelSet::pairs3DNECacheCtl,
+             Radix4FirstPass::FloatR3MinusR2, false},
+        };
+        cases.insert(cases.end(), std::begin(kernels), std::end(kernels));
+    }
+    return cases;
+}
 
 // A guarded copy of `values` that ends exactly at the guard page.
 struct EndingAtGuard {
@@ -49,16 +70,20 @@ struct EndingAtGuard {
 
 class Radix4Kernel : public ::testing::TestWithParam<KernelCase> {};
 
-// Random data at every size, at 16-byte alignment and (pair kernels) one and
-// two floats off it. The table is exactly 3n/4 floats long, so a read past
-// the last triple faults; hints past the ends of the arrays are harmless.
+// Random data at every size, at 16-byte alignment and (pair kernels, up to
+// 65536) one and two floats off it. The table is exactly 3n/4 floats long,
+// so a read past the last triple faults; hints past the ends of the arrays
+// are harmless. The sizes cover every order the networks use: passes one
+// after the other, one and two levels of sub-blocks, odd and even log2 n.
 TEST_P(Radix4Kernel, MatchesModelBitForBit) {
     const KernelCase &k = GetParam();
-    const std::vector<std::size_t> offsets =
-        k.alignedData ? std::vector<std::size_t>{0} : std::vector<std::size_t>{0, 1, 2};
-    for (std::uint32_t n = 16; n <= 65536; n *= 2) {
+    if (!k.set->available()) GTEST_SKIP() << k.set->name << " not available";
+    const NetworkFn kernel = k.set->*k.kernel;
+    for (std::uint32_t n = 16; n <= (1u << 18); n *= 2) {
         const model::SplitTable table = model::radix4Table(n);
         const EndingAtGuard twRe(table.re), twIm(table.im);
+        std::vector<std::size_t> offsets{0};
+        if (!k.alignedData && n <= 65536) offsets = {0, 1, 2};
         for (std::size_t offset : offsets) {
             SCOPED_TRACE(::testing::Message() << "n " << n << ", offset " << offset);
             std::vector<float> re = randomFloats(n, n + offset),
@@ -66,7 +91,7 @@ TEST_P(Radix4Kernel, MatchesModelBitForBit) {
             GuardedArray dstRe(n, offset), dstIm(n, offset);
             for (std::uint32_t i = 0; i < n; ++i) dstRe[i] = re[i], dstIm[i] = im[i];
 
-            k.kernel(n, dstRe.data(), dstIm.data(), twRe.array.data(), twIm.array.data());
+            kernel(n, dstRe.data(), dstIm.data(), twRe.array.data(), twIm.array.data());
             model::radix4NetworkModel(k.firstPass, re, im, table);
 
             ASSERT_EQ(dstRe.bits(), GuardedArray::bits(re));
@@ -79,13 +104,24 @@ TEST_P(Radix4Kernel, MatchesModelBitForBit) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, Radix4Kernel, ::testing::ValuesIn(kKernels),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kernels, Radix4Kernel, ::testing::ValuesIn(allKernels()),
+                         [](const auto &info) { return caseName(info.param); });
+
+// The entries run the widest build the processor has.
+TEST(Radix4KernelSets, EntriesUseTheWidestAvailableBuild) {
+    EXPECT_TRUE(kRadix4Sse2.available());
+    EXPECT_EQ(kRadix4Avx2.available(), cpuHasAvx2());
+    EXPECT_EQ(kRadix4Avx512.available(), cpuHasAvx512DqVl());
+    const Radix4KernelSet *widest = kRadix4Avx512.available() ? &kRadix4Avx512
+                                    : kRadix4Avx2.available() ? &kRadix4Avx2
+                                                              : &kRadix4Sse2;
+    EXPECT_EQ(&radix4Kernels(), widest) << radix4Kernels().name;
+}
 
 // The SSE first pass equals the double butterfly rounded once per output. A
 // pass that rounds after every single-precision operation (the same
 // expression shapes, the 3DNow! pass) differs from it in about a third of
-// its outputs, so the comparison above would catch it.
+// its outputs, so the comparisons above would catch it.
 TEST(Radix4SseFirstPass, RoundsOncePerOutput) {
     const std::uint32_t n = 4096;
     const model::SplitTable table = model::radix4Table(n);

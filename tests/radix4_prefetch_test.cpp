@@ -1,35 +1,34 @@
-// Where the cache-control radix-4 networks place their hints. The network
-// templates are instantiated with a policy that records each hint's address
-// instead of prefetching; the recorded addresses must be exactly those of
-// the hint tables: entry, every first-pass step, the start and every step of
-// each vector pass, the start and every step of the final radix-2 pass.
+// Where the cache-control radix-4 networks of every instruction-set build
+// place their hints. Each build's networks are instantiated with a policy
+// that records each hint's address instead of prefetching (see
+// radix4_hint_recording.h); the recorded addresses, with their counts, must
+// be exactly those of the hint tables: entry, every first-pass step, the
+// start and every step of each vector pass, the start and every step of the
+// final radix-2 pass. The networks may run the steps of different passes
+// interleaved (depth first, or passes kept in registers); each step still
+// issues its own hints, so the comparison is of the sorted lists.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
+#include <string>
 #include <vector>
 
-#include "kernels/pair_ops.h"
-#include "kernels/radix4_first_pass_double.h"
-#include "kernels/radix4_first_pass_pairs.h"
-#include "kernels/radix4_passes.h"
-#include "kernels/sse_lanes.h"
 #include "models/bit_reverse.h"
 #include "models/twiddles.h"
+#include "radix4_hint_recording.h"
 #include "support/guarded_array.h"
 
 namespace soafft::test {
+
 namespace {
-
 std::vector<std::uintptr_t> recorded;
+}  // namespace
 
-template <unsigned DistanceBytes>
-struct RecordingPrefetch {
-    static void at(const float *p) { recorded.push_back(reinterpret_cast<std::uintptr_t>(p)); }
-    static void ahead(const float *p) {
-        recorded.push_back(reinterpret_cast<std::uintptr_t>(p) + DistanceBytes);
-    }
-};
+void recordHint(std::uintptr_t address) { recorded.push_back(address); }
+
+namespace {
 
 struct Arrays {
     explicit Arrays(std::uint32_t size)
@@ -74,8 +73,7 @@ std::vector<std::uintptr_t> expectedHints(const Arrays &a, unsigned D, std::uint
     return h;
 }
 
-template <class Network>
-std::vector<std::uintptr_t> recordHints(Arrays &a, Network network) {
+std::vector<std::uintptr_t> recordHints(Arrays &a, NetworkFn network) {
     recorded.clear();
     network(a.n, a.re.data(), a.im.data(), a.table.re.data(), a.table.im.data());
     std::vector<std::uintptr_t> h = recorded;
@@ -83,23 +81,52 @@ std::vector<std::uintptr_t> recordHints(Arrays &a, Network network) {
     return h;
 }
 
-using Pairs = PairsSse2;
-const auto sseNetwork = difRadix4<Radix4FirstPassDouble, SseLanes, RecordingPrefetch<32>>;
-const auto network3DN = difRadix4<FirstPass3DN<Pairs>, PairLanes<Pairs>, RecordingPrefetch<32>>;
-const auto network3DNE = difRadix4<FirstPass3DNE<Pairs>, PairLanes<Pairs>, RecordingPrefetch<64>>;
+struct Build {
+    const Radix4KernelSet *set;
+};
 
-TEST(Radix4Prefetch, HintsAtTheTabulatedPlaces) {
-    for (std::uint32_t n = 16; n <= 4096; n *= 2) {
+std::string nameOf(const Build &b) {
+    std::string name = b.set->name;
+    std::erase(name, '-');
+    return name;
+}
+
+void PrintTo(const Build &b, std::ostream *os) { *os << nameOf(b); }
+
+class Radix4Prefetch : public ::testing::TestWithParam<Build> {};
+
+// Every size that runs a different order: passes one after the other up to
+// 4096, sub-blocks (one and two levels) above, odd and even log2 n.
+TEST_P(Radix4Prefetch, HintsAtTheTabulatedPlaces) {
+    const Radix4KernelSet &set = *GetParam().set;
+    if (!set.available()) GTEST_SKIP() << set.name << " not available";
+    for (std::uint32_t n = 16; n <= (1u << 18); n *= 2) {
         SCOPED_TRACE(n);
         Arrays a(n);
-        EXPECT_EQ(recordHints(a, sseNetwork), expectedHints(a, 32, 4));
-        EXPECT_EQ(recordHints(a, network3DN), expectedHints(a, 32, 2));
-        EXPECT_EQ(recordHints(a, network3DNE), expectedHints(a, 64, 2));
+        EXPECT_EQ(recordHints(a, set.sseCacheCtl), expectedHints(a, 32, 4));
+        EXPECT_EQ(recordHints(a, set.pairs3DNCacheCtl), expectedHints(a, 32, 2));
+        EXPECT_EQ(recordHints(a, set.pairs3DNECacheCtl), expectedHints(a, 64, 2));
     }
 }
 
+// The plain networks issue none.
+TEST_P(Radix4Prefetch, PlainNetworksHintNothing) {
+    const Radix4KernelSet &set = *GetParam().set;
+    if (!set.available()) GTEST_SKIP() << set.name << " not available";
+    for (std::uint32_t n : {16u, 128u, 1024u, 32768u}) {
+        Arrays a(n);
+        for (NetworkFn plain : {set.sse, set.pairs3DN, set.pairs3DNE})
+            EXPECT_TRUE(recordHints(a, plain).empty()) << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, Radix4Prefetch,
+                         ::testing::Values(Build{&kRecordingSse2}, Build{&kRecordingAvx2},
+                                           Build{&kRecordingAvx512}),
+                         [](const auto &info) { return nameOf(info.param); });
+
 // The hint counts that the tables state, as a check of expectedHints itself.
-TEST(Radix4Prefetch, TabulatedCounts) {
+TEST(Radix4PrefetchTable, TabulatedCounts) {
     const struct {
         std::uint32_t n;
         std::size_t sse, pairs;

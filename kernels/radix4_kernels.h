@@ -1,0 +1,64 @@
+// The six radix-4 networks put together from one instruction set's
+// ingredients (radix4_isa_<isa>.h names them; radix4_kernels_<isa>.cpp,
+// compiled for that instruction set, exports the result as a
+// Radix4KernelSet).
+//  - SSE: packed-double first pass as wide as DoubleLanes, then the vector
+//    passes in 16-byte registers (SseLanes) whatever the instruction set;
+//  - 3DNow! and extended 3DNow!: vector passes as wide as PairLanes, after a
+//    leaf that keeps the first passes in registers: WideLeaf where the
+//    vector is large enough for it, PairLeaf16 below.
+#pragma once
+
+#include <cstdint>
+
+#include "kernels/isa_namespace.h"
+#include "kernels/prefetch_policy.h"
+#include "kernels/radix4_first_pass_double.h"
+#include "kernels/radix4_first_pass_pairs.h"
+#include "kernels/radix4_kernel_sets.h"
+#include "kernels/radix4_pair_leaf16.h"
+#include "kernels/radix4_passes.h"
+#include "kernels/sse_lanes.h"
+
+namespace soafft {
+inline namespace SOAFFT_ISA_NAMESPACE {
+
+template <class PairLanes, class DoubleLanes, template <class> class WideLeaf>
+struct Radix4Kernels {
+    template <class Prefetch>
+    static void sse(std::uint32_t n, float *re, float *im, const float *twRe, const float *twIm) {
+        difRadix4<Radix4FirstPassPackedDouble<DoubleLanes>, SseLanes, Prefetch>(n, re, im, twRe, twIm);
+    }
+
+    template <class Butterfly, class Prefetch>
+    static void pairs(std::uint32_t n, float *re, float *im, const float *twRe,
+                      const float *twIm) {
+        // The radix-4 passes cover blocks of n points, or of n/2 when log2 n
+        // is odd; the leaf must fit in one.
+        const std::uint32_t radix4Block = (n & 0x55555555u) ? n : n / 2;
+        if (radix4Block >= WideLeaf<Butterfly>::kSpan)
+            difRadix4Leaf<WideLeaf<Butterfly>, PairLanes, Prefetch>(n, re, im, twRe, twIm);
+        else
+            difRadix4Leaf<radix4::PairLeaf16<Butterfly>, PairLanes, Prefetch>(n, re, im, twRe,
+                                                                               twIm);
+    }
+
+    // The six networks; Hints<D> is the cache-control kernels' policy with
+    // D bytes of distance (PrefetchT0; the tests record instead).
+    template <template <unsigned> class Hints = PrefetchT0>
+    static constexpr Radix4KernelSet set(const char *name, bool (*available)()) {
+        using radix4::Butterfly3DN;
+        using radix4::Butterfly3DNE;
+        return {name,
+                available,
+                sse<NoPrefetch>,
+                sse<Hints<32>>,
+                pairs<Butterfly3DN, NoPrefetch>,
+                pairs<Butterfly3DN, Hints<32>>,
+                pairs<Butterfly3DNE, NoPrefetch>,
+                pairs<Butterfly3DNE, Hints<64>>};
+    }
+};
+
+}  // namespace SOAFFT_ISA_NAMESPACE
+}  // namespace soafft

@@ -1,0 +1,79 @@
+// The pair networks' smallest leaf, in 16-byte registers: one block of the
+// pass of quarter-span 4 (16 points) at a time, with the first pass on its
+// four blocks and then the pass of quarter-span 4, both in registers.
+//
+// The four quarters are loaded as they lie (lane j of vector q is point
+// 4q + j), transposed so that lane q of vector j is point j of first-pass
+// block q (Butterfly3DN/3DNE work block by block in the lanes, see
+// radix4_first_pass_pairs.h), and transposed back, which is exactly the
+// layout of the quarter-span-4 butterfly: a0..a3 in vectors 0..3, point j of
+// each quarter in lane j.
+//
+// With cache control each chunk issues the hints of the steps it stands
+// for: per first-pass block the four of a 3DNow! first-pass step, and per
+// pair of the chunk the two of the quarter-span-4 pass.
+#pragma once
+
+#include <xmmintrin.h>
+
+#include <cstdint>
+
+#include "kernels/isa_namespace.h"
+#include "kernels/radix4_first_pass_pairs.h"
+#include "kernels/radix4_passes.h"
+#include "kernels/sse_lanes.h"
+#include "kernels/sse_shuffles.h"
+
+namespace soafft {
+inline namespace SOAFFT_ISA_NAMESPACE {
+namespace radix4 {
+
+template <class Butterfly>
+struct PairLeaf16 {
+    static constexpr std::uint32_t kSpan = 16;
+    using L = PairLanesSse2;
+
+    template <class Prefetch>
+    static void run(std::uint32_t count, std::uint32_t base, float *re, float *im,
+                    const float *twRe, const float *twIm) {
+        if (base == 0) {
+            for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(re + 4 * q);
+            for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(im + 4 * q);
+        }
+        for (std::uint32_t c = base / kSpan; c < (base + count) / kSpan; ++c)
+            chunk<Prefetch>(re + kSpan * c, im + kSpan * c, twRe, twIm, c);
+    }
+
+private:
+    template <class Prefetch>
+    static void chunk(float *re, float *im, const float *twRe, const float *twIm,
+                      std::uint32_t c) {
+        // First-pass blocks 4c .. 4c+3 use triples 4c .. 4c+3; the block of
+        // quarter-span 4 uses triple c.
+        const float *firstRe = twRe + 12 * c, *firstIm = twIm + 12 * c;
+        for (std::uint32_t q = 0; q < 4; ++q) {
+            Prefetch::ahead(re + 4 * q);
+            Prefetch::ahead(im + 4 * q);
+            Prefetch::ahead(firstRe + 3 * q);
+            Prefetch::ahead(firstIm + 3 * q);
+        }
+        for (std::uint32_t p = 0; p < kSpan; p += 2) Prefetch::ahead(re + p), Prefetch::ahead(im + p);
+
+        SplitQuad<L> x;
+        for (unsigned q = 0; q < 4; ++q) x.re[q] = L::load(re + 4 * q), x.im[q] = L::load(im + 4 * q);
+        transpose4(x.re);
+        transpose4(x.im);
+        TwiddleLanes<L> first;
+        stride3(firstRe, first.c);
+        stride3(firstIm, first.s);
+        Butterfly::template run<L>(x, first);
+        transpose4(x.re);
+        transpose4(x.im);
+        butterfly<L>(x, broadcastTriple<L>(twRe + 3 * c, twIm + 3 * c));
+        for (unsigned q = 0; q < 4; ++q) L::store(re + 4 * q, x.re[q]), L::store(im + 4 * q, x.im[q]);
+    }
+};
+
+}  // namespace radix4
+}  // namespace SOAFFT_ISA_NAMESPACE
+}  // namespace soafft

@@ -1,0 +1,214 @@
+// The pair networks' leaf in 64-byte registers (AVX-512 build only): one
+// block of the pass of quarter-span 16 (64 points, four registers per array)
+// at a time, through the first pass and the passes of quarter-span 4 and 16,
+// all in registers.
+//
+// Point 16k + 4g + j of the chunk starts in lane 4g + j of vector k (g: the
+// 16-byte group). Each pass wants a different index as the vector number:
+//  - first pass, j: a transposition inside each group gives vector j, lane
+//    4g + k, which is first-pass block 4k + g (the lanes' blocks are
+//    permuted, so their triples are gathered in the same order);
+//  - quarter-span 4, g: a transposition of the groups gives vector g, lane
+//    4j + k (k is the block of quarter-span 4, j the point in its quarter);
+//  - quarter-span 16, k: a transposition inside each group gives vector k,
+//    lane 4j + g, all of quarter k in some order, which is all the
+//    lane-wise butterfly needs; one permutation per vector then restores
+//    lane 4g + j for the store.
+// Each lane performs the butterflies of its own blocks with their own
+// triples, exactly as the 16-byte code does (radix4_pair_leaf16.h).
+#pragma once
+
+#include <immintrin.h>
+
+#include <array>
+#include <cstdint>
+
+#include "kernels/isa_namespace.h"
+#include "kernels/lanes_avx512.h"
+#include "kernels/radix4_first_pass_pairs.h"
+#include "kernels/radix4_passes.h"
+
+namespace soafft {
+inline namespace SOAFFT_ISA_NAMESPACE {
+namespace radix4 {
+
+struct Leaf64Avx512Shuffles {
+    using V = __m512;
+
+    // Transposes the 4 x 4 floats of each 16-byte group across v[0..3].
+    static void transposeInGroups(V (&v)[4]) {
+        const V t0 = _mm512_unpacklo_ps(v[0], v[1]), t1 = _mm512_unpackhi_ps(v[0], v[1]);
+        const V t2 = _mm512_unpacklo_ps(v[2], v[3]), t3 = _mm512_unpackhi_ps(v[2], v[3]);
+        const auto lo = [](V a, V b) {
+            return _mm512_castpd_ps(_mm512_unpacklo_pd(_mm512_castps_pd(a), _mm512_castps_pd(b)));
+        };
+        const auto hi = [](V a, V b) {
+            return _mm512_castpd_ps(_mm512_unpackhi_pd(_mm512_castps_pd(a), _mm512_castps_pd(b)));
+        };
+        v[0] = lo(t0, t2);
+        v[1] = hi(t0, t2);
+        v[2] = lo(t1, t3);
+        v[3] = hi(t1, t3);
+    }
+
+    // Group g of vector k becomes group k of vector g.
+    static void transposeGroups(V (&v)[4]) {
+        const V u0 = _mm512_shuffle_f32x4(v[0], v[1], _MM_SHUFFLE(1, 0, 1, 0));
+        const V u1 = _mm512_shuffle_f32x4(v[0], v[1], _MM_SHUFFLE(3, 2, 3, 2));
+        const V u2 = _mm512_shuffle_f32x4(v[2], v[3], _MM_SHUFFLE(1, 0, 1, 0));
+        const V u3 = _mm512_shuffle_f32x4(v[2], v[3], _MM_SHUFFLE(3, 2, 3, 2));
+        v[0] = _mm512_shuffle_f32x4(u0, u2, _MM_SHUFFLE(2, 0, 2, 0));
+        v[1] = _mm512_shuffle_f32x4(u0, u2, _MM_SHUFFLE(3, 1, 3, 1));
+        v[2] = _mm512_shuffle_f32x4(u1, u3, _MM_SHUFFLE(2, 0, 2, 0));
+        v[3] = _mm512_shuffle_f32x4(u1, u3, _MM_SHUFFLE(3, 1, 3, 1));
+    }
+
+    static __m512i indices(const std::array<int, 16> &i) {
+        return _mm512_setr_epi32(i[0], i[1], i[2], i[3], i[4], i[5], i[6], i[7], i[8], i[9],
+                                 i[10], i[11], i[12], i[13], i[14], i[15]);
+    }
+};
+
+template <class Butterfly>
+struct PairLeaf64Avx512 {
+    static constexpr std::uint32_t kSpan = 64;
+    using L = PairLanesAvx512;
+    using V = __m512;
+    using S = Leaf64Avx512Shuffles;
+
+    template <class Prefetch>
+    static void run(std::uint32_t count, std::uint32_t base, float *re, float *im,
+                    const float *twRe, const float *twIm) {
+        if (base == 0) {
+            for (std::uint32_t L4 : {4u, 16u}) {
+                for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(re + q * L4);
+                for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(im + q * L4);
+            }
+        }
+        const Constants k;
+        const std::uint32_t end = (base + count) / kSpan;
+        std::uint32_t c = base / kSpan;
+        for (; c + 2 <= end; c += 2) chunks<Prefetch, 2>(re, im, twRe, twIm, c, k);
+        if (c < end) chunks<Prefetch, 1>(re, im, twRe, twIm, c, k);
+    }
+
+private:
+    // Lane 4g + k of the first pass is block 4k + g: component m of its
+    // triple is float 12k + 3g + m of the chunk's 48.
+    static constexpr int firstPassSource(int lane, int m) {
+        return 12 * (lane % 4) + 3 * (lane / 4) + m;
+    }
+    static constexpr std::array<int, 16> firstPassIndices(int m) {
+        std::array<int, 16> a{};
+        for (int l = 0; l < 16; ++l) a[l] = firstPassSource(l, m);
+        return a;
+    }
+    static constexpr __mmask16 firstPassFromThird(int m) {
+        int mask = 0;
+        for (int l = 0; l < 16; ++l) mask |= (firstPassSource(l, m) >= 32) << l;
+        return static_cast<__mmask16>(mask);
+    }
+    // Lane 4j + k of quarter-span 4 is block k: float 3k + m of 12.
+    static constexpr std::array<int, 16> quarterSpan4Indices(int m) {
+        std::array<int, 16> a{};
+        for (int l = 0; l < 16; ++l) a[l] = 3 * (l % 4) + m;
+        return a;
+    }
+    // Back from lane 4j + g to lane 4g + j.
+    static constexpr std::array<int, 16> storeOrder() {
+        std::array<int, 16> a{};
+        for (int l = 0; l < 16; ++l) a[l] = 4 * (l % 4) + l / 4;
+        return a;
+    }
+
+    struct Constants {
+        __m512i first[3], quarter4[3], store;
+        Constants() {
+            for (int m = 0; m < 3; ++m) {
+                first[m] = S::indices(firstPassIndices(m));
+                quarter4[m] = S::indices(quarterSpan4Indices(m));
+            }
+            store = S::indices(storeOrder());
+        }
+    };
+
+    // Triples 16c .. 16c+15 (48 floats at p) in the first pass's lane order.
+    static void firstPassTwiddles(const float *p, const Constants &k, V (&out)[3]) {
+        const V a = _mm512_loadu_ps(p), b = _mm512_loadu_ps(p + 16), c = _mm512_loadu_ps(p + 32);
+        out[0] = _mm512_mask_permutexvar_ps(_mm512_permutex2var_ps(a, k.first[0], b),
+                                            firstPassFromThird(0), k.first[0], c);
+        out[1] = _mm512_mask_permutexvar_ps(_mm512_permutex2var_ps(a, k.first[1], b),
+                                            firstPassFromThird(1), k.first[1], c);
+        out[2] = _mm512_mask_permutexvar_ps(_mm512_permutex2var_ps(a, k.first[2], b),
+                                            firstPassFromThird(2), k.first[2], c);
+    }
+
+    // Triples 4c .. 4c+3 (12 floats at p) in the lane order of quarter-span 4.
+    static void quarterSpan4Twiddles(const float *p, const Constants &k, V (&out)[3]) {
+        const V t = _mm512_maskz_loadu_ps(0x0FFF, p);
+        for (int m = 0; m < 3; ++m) out[m] = _mm512_permutexvar_ps(k.quarter4[m], t);
+    }
+
+    // Chunks c .. c + K - 1, their steps interleaved stage by stage, so the
+    // processor has independent work beside each chunk's long chain.
+    template <class Prefetch, unsigned K>
+    static void chunks(float *re, float *im, const float *twRe, const float *twIm,
+                       std::uint32_t c, const Constants &k) {
+        // Each pass is preceded by the hints of the steps it stands for:
+        // four per first-pass block, two per pair in the other passes.
+        for (std::uint32_t b = 16 * c; b < 16 * (c + K); ++b) {
+            Prefetch::ahead(re + 4 * b);
+            Prefetch::ahead(im + 4 * b);
+            Prefetch::ahead(twRe + 3 * b);
+            Prefetch::ahead(twIm + 3 * b);
+        }
+        const auto pairHints = [&] {
+            for (std::uint32_t p = kSpan * c; p < kSpan * (c + K); p += 2)
+                Prefetch::ahead(re + p), Prefetch::ahead(im + p);
+        };
+
+        SplitQuad<L> x[K];
+        TwiddleLanes<L> w[K];
+        for (unsigned i = 0; i < K; ++i) {
+            const float *r = re + kSpan * (c + i), *m = im + kSpan * (c + i);
+            for (unsigned q = 0; q < 4; ++q)
+                x[i].re[q] = L::load(r + 16 * q), x[i].im[q] = L::load(m + 16 * q);
+        }
+        for (unsigned i = 0; i < K; ++i) {
+            S::transposeInGroups(x[i].re);
+            S::transposeInGroups(x[i].im);
+            firstPassTwiddles(twRe + 48 * (c + i), k, w[i].c);
+            firstPassTwiddles(twIm + 48 * (c + i), k, w[i].s);
+        }
+        for (unsigned i = 0; i < K; ++i) Butterfly::template run<L>(x[i], w[i]);
+
+        pairHints();
+        for (unsigned i = 0; i < K; ++i) {
+            S::transposeGroups(x[i].re);
+            S::transposeGroups(x[i].im);
+            quarterSpan4Twiddles(twRe + 12 * (c + i), k, w[i].c);
+            quarterSpan4Twiddles(twIm + 12 * (c + i), k, w[i].s);
+        }
+        for (unsigned i = 0; i < K; ++i) butterfly<L>(x[i], w[i]);
+
+        pairHints();
+        for (unsigned i = 0; i < K; ++i) {
+            S::transposeInGroups(x[i].re);
+            S::transposeInGroups(x[i].im);
+            w[i] = broadcastTriple<L>(twRe + 3 * (c + i), twIm + 3 * (c + i));
+        }
+        for (unsigned i = 0; i < K; ++i) butterfly<L>(x[i], w[i]);
+
+        for (unsigned i = 0; i < K; ++i) {
+            float *r = re + kSpan * (c + i), *m = im + kSpan * (c + i);
+            for (unsigned q = 0; q < 4; ++q) {
+                L::store(r + 16 * q, _mm512_permutexvar_ps(k.store, x[i].re[q]));
+                L::store(m + 16 * q, _mm512_permutexvar_ps(k.store, x[i].im[q]));
+            }
+        }
+    }
+};
+
+}  // namespace radix4
+}  // namespace SOAFFT_ISA_NAMESPACE
+}  // namespace soafft
