@@ -62,7 +62,7 @@ for instruction in punpckldq punpckhdq emms prefetcht0 movntq; do
 done
 body 'buildRadix4Twiddles' | grep -q '[[:space:]]fsin' || fail "no fsin in the radix-4 table"
 body 'buildRadix4Twiddles' | grep -q '[[:space:]]fcos' || fail "no fcos in the radix-4 table"
-awk '/<__ZN6soafft(13difRadix4_SSE|21difRadix4_SSECacheCtl)E.*>:$/ {on = 1; next} on && /^$/ {on = 0} on' "$tmp/code" >"$tmp/first_pass"
+awk '/(13difRadix4_SSEE|21difRadix4_SSECacheCtlE|Radix4FirstPassX87).*>:$/ {on = 1; next} on && /^$/ {on = 0} on' "$tmp/code" >"$tmp/first_pass"
 grep -q '[[:space:]]fmul' "$tmp/first_pass" && grep -q '[[:space:]]fstps' "$tmp/first_pass" ||
     fail "no x87 first pass"
 if grep -E '[[:space:]](femms|pfadd|pfsub|pfmul|pfacc|pfpnacc|pswapd|prefetchw?)([[:space:]]|$)' "$tmp/code"; then
