@@ -225,7 +225,8 @@ void runPasses(float *re, float *im, const float *twRe, const float *twIm, std::
     }
     for (; 4 * span <= hi; span *= 4)
         spanPair(re, im, twRe, twIm, span, first / (4 * span), (first + count) / (4 * span));
-    if (span < hi) singlePass(re, im, twRe, twIm, span, first / (2 * span), (first + count) / (2 * span));
+    if (span < hi)
+        singlePass(re, im, twRe, twIm, span, first / (2 * span), (first + count) / (2 * span));
 }
 
 // Cache blocking for vectors larger than the first-level cache. The passes
