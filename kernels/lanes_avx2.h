@@ -27,8 +27,8 @@ struct PairLanesAvx2 {
     static V broadcast(const float *p) { return _mm256_broadcast_ss(p); }
 };
 
-// Four blocks: their 16-byte groups transposed so that vector j holds
-// point j of each block, then widened to double.
+// Four blocks: transposed so that vector j holds point j of each block,
+// then widened to double.
 struct DoubleLanesAvx2 {
     using D = __m256d;
     static constexpr std::uint32_t kBlocks = 4;
@@ -37,17 +37,14 @@ struct DoubleLanesAvx2 {
     static D sub(D a, D b) { return _mm256_sub_pd(a, b); }
     static D mul(D a, D b) { return _mm256_mul_pd(a, b); }
 
-    static void loadPoints(const float *p, D (&a)[4]) {
-        __m128 v[4];
-        for (int b = 0; b < 4; ++b) v[b] = _mm_load_ps(p + 4 * b);
+    static void toLanes(const __m128 (&blocks)[kBlocks], D (&a)[4]) {
+        __m128 v[4] = {blocks[0], blocks[1], blocks[2], blocks[3]};
         radix4::transpose4(v);
         for (int j = 0; j < 4; ++j) a[j] = _mm256_cvtps_pd(v[j]);
     }
-    static void storePoints(float *p, const D (&y)[4]) {
-        __m128 v[4];
-        for (int j = 0; j < 4; ++j) v[j] = _mm256_cvtpd_ps(y[j]);
-        radix4::transpose4(v);
-        for (int b = 0; b < 4; ++b) _mm_store_ps(p + 4 * b, v[b]);
+    static void toBlocks(const D (&y)[4], __m128 (&blocks)[kBlocks]) {
+        for (int j = 0; j < 4; ++j) blocks[j] = _mm256_cvtpd_ps(y[j]);
+        radix4::transpose4(blocks);
     }
     static void twiddles(const float *p, D (&c)[3]) {
         __m128 v[3];

@@ -27,8 +27,8 @@ struct PairLanesAvx512 {
     static V broadcast(const float *p) { return _mm512_set1_ps(*p); }
 };
 
-// Eight blocks: 32-byte registers made of blocks b and b + 4 (two 16-byte
-// loads), their 16-byte halves transposed so that vector j holds point j of
+// Eight blocks: 32-byte registers made of blocks b and b + 4, their
+// 16-byte halves transposed so that vector j holds point j of
 // blocks 0 .. 7 in order, then widened to double.
 struct DoubleLanesAvx512 {
     using D = __m512d;
@@ -53,21 +53,19 @@ struct DoubleLanesAvx512 {
         v[3] = hi(t1, t3);
     }
 
-    static void loadPoints(const float *p, D (&a)[4]) {
+    static void toLanes(const __m128 (&blocks)[kBlocks], D (&a)[4]) {
         __m256 v[4];
-        for (int b = 0; b < 4; ++b)
-            v[b] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(p + 4 * b)),
-                                        _mm_load_ps(p + 16 + 4 * b), 1);
+        for (int b = 0; b < 4; ++b) v[b] = _mm256_set_m128(blocks[b + 4], blocks[b]);
         transposeInHalves(v);
         for (int j = 0; j < 4; ++j) a[j] = _mm512_cvtps_pd(v[j]);
     }
-    static void storePoints(float *p, const D (&y)[4]) {
+    static void toBlocks(const D (&y)[4], __m128 (&blocks)[kBlocks]) {
         __m256 v[4];
         for (int j = 0; j < 4; ++j) v[j] = _mm512_cvtpd_ps(y[j]);
         transposeInHalves(v);
         for (int b = 0; b < 4; ++b) {
-            _mm_store_ps(p + 4 * b, _mm256_castps256_ps128(v[b]));
-            _mm_store_ps(p + 16 + 4 * b, _mm256_extractf128_ps(v[b], 1));
+            blocks[b] = _mm256_castps256_ps128(v[b]);
+            blocks[b + 4] = _mm256_extractf128_ps(v[b], 1);
         }
     }
     // Floats 0 .. 23 from a full and a masked load; lane b of component m

@@ -25,18 +25,20 @@ inline namespace SOAFFT_ISA_NAMESPACE {
 
 template <class PairLanes, class DoubleLanes, template <class> class WideLeaf>
 struct Radix4Kernels {
+    // The radix-4 passes cover blocks of n points, or of n/2 when log2 n is
+    // odd; a leaf must fit in one.
+    static std::uint32_t radix4Block(std::uint32_t n) { return (n & 0x55555555u) ? n : n / 2; }
+
     template <class Prefetch>
     static void sse(std::uint32_t n, float *re, float *im, const float *twRe, const float *twIm) {
-        difRadix4<Radix4FirstPassPackedDouble<DoubleLanes>, SseLanes, Prefetch>(n, re, im, twRe, twIm);
+        difRadix4<Radix4FirstPassPackedDouble<DoubleLanes>, SseLanes, Prefetch>(n, re, im, twRe,
+                                                                                 twIm);
     }
 
     template <class Butterfly, class Prefetch>
     static void pairs(std::uint32_t n, float *re, float *im, const float *twRe,
                       const float *twIm) {
-        // The radix-4 passes cover blocks of n points, or of n/2 when log2 n
-        // is odd; the leaf must fit in one.
-        const std::uint32_t radix4Block = (n & 0x55555555u) ? n : n / 2;
-        if (radix4Block >= WideLeaf<Butterfly>::kSpan)
+        if (radix4Block(n) >= WideLeaf<Butterfly>::kSpan)
             difRadix4Leaf<WideLeaf<Butterfly>, PairLanes, Prefetch>(n, re, im, twRe, twIm);
         else
             difRadix4Leaf<radix4::PairLeaf16<Butterfly>, PairLanes, Prefetch>(n, re, im, twRe,
