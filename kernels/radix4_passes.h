@@ -136,8 +136,11 @@ public:
     // Largest vector whose passes run one after the other: both arrays
     // together 32 KiB, within the first-level cache.
     static constexpr std::uint32_t kDirectPoints = 4096;
-    // Width of a strip when two passes run together, in points per piece.
-    static constexpr std::uint32_t kStripPoints = 64;
+    // Width of a strip when two passes run together, in points per piece:
+    // 16 pieces of 1 KiB per array, long enough runs for the hardware
+    // prefetcher (64-point strips were 1.7 times slower at 2^18 points) and
+    // still within the second-level cache between the two passes.
+    static constexpr std::uint32_t kStripPoints = 256;
     static_assert(Lanes::kFloats <= Leaf::kSpan,
                   "a step must fit in one quarter of the first vector pass's blocks");
     static_assert(kStripPoints % Lanes::kFloats == 0, "a strip is whole steps");
