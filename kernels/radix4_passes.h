@@ -137,9 +137,10 @@ public:
     // together 32 KiB, within the first-level cache.
     static constexpr std::uint32_t kDirectPoints = 4096;
     // Width of a strip when two passes run together, in points per piece:
-    // 16 pieces of 1 KiB per array, long enough runs for the hardware
-    // prefetcher (64-point strips were 1.7 times slower at 2^18 points) and
-    // still within the second-level cache between the two passes.
+    // 16 pieces of 1 KiB per array, 32 KiB in all, so the strip stays in the
+    // first-level cache between the two passes, while the runs are long
+    // enough for the hardware prefetcher (64-point strips were 1.7 times
+    // slower at 2^18 points).
     static constexpr std::uint32_t kStripPoints = 256;
     static_assert(Lanes::kFloats <= Leaf::kSpan,
                   "a step must fit in one quarter of the first vector pass's blocks");
