@@ -14,7 +14,6 @@ inline namespace SOAFFT_ISA_NAMESPACE {
 
 // The plain networks: no hints at all.
 struct NoPrefetch {
-    static constexpr bool kEnabled = false;
     static void at(const float *) {}
     static void ahead(const float *) {}
 };
@@ -25,8 +24,6 @@ struct NoPrefetch {
 // for a prefetch (it never faults) but not a valid pointer.
 template <unsigned DistanceBytes>
 struct PrefetchT0 {
-    static constexpr bool kEnabled = true;
-    static constexpr unsigned kDistanceBytes = DistanceBytes;
     static void at(const float *p) { hint(reinterpret_cast<std::uintptr_t>(p)); }
     static void ahead(const float *p) { hint(reinterpret_cast<std::uintptr_t>(p) + DistanceBytes); }
 
