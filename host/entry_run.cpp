@@ -89,12 +89,24 @@ void measureEntry(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
         report.planFlags = planFlags;
     }
 
+    // What a call does once whatever its `loops` (an entry's twiddle table)
+    // is timed with loops = 0 and taken out: the figure is the time of one
+    // transform, also at large sizes, where a call holds only a few of them.
+    std::vector<double> setups;
+    for (int r = 0; r < 3; ++r) setups.push_back(single(0));
+    const double setupSeconds = summarize(setups).median;
+    const auto transformsOnly = [&](std::int32_t loops) {
+        return std::max(0.0, single(loops) - setupSeconds);
+    };
+
     const std::int32_t loops =
-        calibrateLoops(single, settings.minTimeSeconds, [&] { channel.send(report); });
+        calibrateLoops(transformsOnly, settings.minTimeSeconds, [&] { channel.send(report); });
     std::vector<double> perTransform;
     for (int r = 0; r < std::max(1, settings.repeat); ++r) {
-        const double seconds = threadCount == 1 ? single(loops)
-                                                : timeTogether(plugin, slot, n, callers, loops);
+        const double seconds =
+            threadCount == 1
+                ? transformsOnly(loops)
+                : std::max(0.0, timeTogether(plugin, slot, n, callers, loops) - setupSeconds);
         perTransform.push_back(seconds * 1e9 / (static_cast<double>(loops) * threadCount));
         channel.send(report);
     }

@@ -38,8 +38,9 @@ flags=$(grep -o -w -E 'sse2|avx2|avx512f' /proc/cpuinfo | sort -u | tr '\n' ' ' 
   echo "- Command: \`fftbench ${args[*]}\` (fftbench is build/release/host/fftbench)"
   echo
   echo "Each entry runs in a child process of its own on arrays between guard pages;"
-  echo "\`loops\` is calibrated so that one call lasts at least 20 ms, and the median of"
-  echo "5 calls is the time. After timing, the result is checked against FFTW in double"
+  echo "\`loops\` is calibrated so that the transforms of one call last at least 20 ms,"
+  echo "and the median of 5 calls is the time; what a call does once whatever its"
+  echo "\`loops\` (an entry's twiddle table) is timed with loops = 0 and taken out. After timing, the result is checked against FFTW in double"
   echo "precision: max|X − Xref| / max|Xref| above 1e-4 is a failure and has no speed."
   echo "FFTW_PATIENT planning is limited to 120 s a size: where it was cut short the"
   echo "planning table says \"time-limited\" and FFTW used the best plan it had by then"
