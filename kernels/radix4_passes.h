@@ -19,10 +19,12 @@
 // and nothing else, so only that order matters. Up to kDirectPoints points
 // (two arrays that stay in the first-level cache) the passes run one after
 // the other. Above, the network works depth first: a block of M points gets
-// its sixteen sub-blocks finished first, then its last two passes run
-// together, strip by strip, while a strip's sixteen pieces are still in the
-// cache. Each butterfly still gets the same inputs, the same twiddle triple
-// and the same operations, and each step its own hints.
+// its four quarters finished first, each while it is still in a cache, and
+// then its last pass. Each butterfly still gets the same inputs, the same
+// twiddle triple and the same operations, and each step its own hints.
+// (Running the last two passes of a block together, strip by strip, was
+// slower: the sixteen pieces of a strip lie a power of two apart and fall
+// into the same cache sets.)
 #pragma once
 
 #include <cstdint>
@@ -136,15 +138,8 @@ public:
     // Largest vector whose passes run one after the other: both arrays
     // together 32 KiB, within the first-level cache.
     static constexpr std::uint32_t kDirectPoints = 4096;
-    // Width of a strip when two passes run together, in points per piece:
-    // 16 pieces of 1 KiB per array, 32 KiB in all, so the strip stays in the
-    // first-level cache between the two passes, while the runs are long
-    // enough for the hardware prefetcher (64-point strips were 1.7 times
-    // slower at 2^18 points).
-    static constexpr std::uint32_t kStripPoints = 256;
     static_assert(Lanes::kFloats <= Leaf::kSpan,
                   "a step must fit in one quarter of the first vector pass's blocks");
-    static_assert(kStripPoints % Lanes::kFloats == 0, "a strip is whole steps");
 
     Network(float *re, float *im, const float *twRe, const float *twIm)
         : re_(re), im_(im), twRe_(twRe), twIm_(twIm) {}
@@ -173,12 +168,10 @@ private:
         for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(im_ + q * L);
     }
 
-    // Points j .. j + width - 1 of every quarter of block t of the pass of
-    // quarter-span L, with triple t.
-    void stepsInBlock(std::uint32_t L, std::uint32_t t, std::uint32_t j, std::uint32_t width) {
+    // Block t of the pass of quarter-span L, with triple t.
+    void block(std::uint32_t L, std::uint32_t t) {
         const auto w = broadcastTriple<Lanes>(twRe_ + 3 * t, twIm_ + 3 * t);
-        const std::uint32_t first = 4 * L * t + j;
-        for (std::uint32_t p = first; p < first + width; p += Lanes::kFloats)
+        for (std::uint32_t p = 4 * L * t; p < 4 * L * t + L; p += Lanes::kFloats)
             vectorStep<Lanes, Prefetch>(re_ + p, im_ + p, L, w);
     }
 
@@ -188,20 +181,15 @@ private:
             Leaf::template run<Prefetch>(M, b, re_, im_, twRe_, twIm_);
             for (std::uint32_t L = Leaf::kSpan; 4 * L <= M; L *= 4) {
                 if (b == 0) passStartHints(L);
-                for (std::uint32_t t = b / (4 * L); t < (b + M) / (4 * L); ++t)
-                    stepsInBlock(L, t, 0, L);
+                for (std::uint32_t t = b / (4 * L); t < (b + M) / (4 * L); ++t) block(L, t);
             }
             return;
         }
-        const std::uint32_t L = M / 16;
-        for (std::uint32_t sub = 0; sub < 16; ++sub) below(L, b + sub * L);
-        // The passes of quarter-span L (four blocks) and 4L (one block).
-        if (b == 0) passStartHints(L), passStartHints(4 * L);
-        const std::uint32_t t = b / M;
-        for (std::uint32_t j = 0; j < L; j += kStripPoints) {
-            for (std::uint32_t q = 0; q < 4; ++q) stepsInBlock(L, 4 * t + q, j, kStripPoints);
-            for (std::uint32_t q = 0; q < 4; ++q) stepsInBlock(4 * L, t, q * L + j, kStripPoints);
-        }
+        const std::uint32_t L = M / 4;
+        for (std::uint32_t sub = 0; sub < 4; ++sub) below(L, b + sub * L);
+        // The last pass on the block: quarter-span L, one block.
+        if (b == 0) passStartHints(L);
+        block(L, b / M);
     }
 
     // x[j], x[j + n/2] <- x[j] + x[j + n/2], x[j] - x[j + n/2]; real parts,
