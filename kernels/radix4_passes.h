@@ -77,8 +77,7 @@ inline void butterfly(SplitQuad<Lanes> &x, const TwiddleLanes<Lanes> &w) {
 }
 
 // The six components of one triple, each in every lane. The vector passes
-// fill this once per block (once per block and strip in the depth-first
-// order) and take their operands from it.
+// fill this once per block and take their operands from it.
 template <class Lanes>
 inline TwiddleLanes<Lanes> broadcastTriple(const float *twRe, const float *twIm) {
     TwiddleLanes<Lanes> w;

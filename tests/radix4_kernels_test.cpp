@@ -74,7 +74,8 @@ class Radix4Kernel : public ::testing::TestWithParam<KernelCase> {};
 // 65536) one and two floats off it. The table is exactly 3n/4 floats long,
 // so a read past the last triple faults; hints past the ends of the arrays
 // are harmless. The sizes cover every order the networks use: passes one
-// after the other, one and two levels of sub-blocks, odd and even log2 n.
+// after the other up to 4096, blocks finished depth first above (three
+// levels at 2^18), odd and even log2 n.
 TEST_P(Radix4Kernel, MatchesModelBitForBit) {
     const KernelCase &k = GetParam();
     if (!k.set->available()) GTEST_SKIP() << k.set->name << " not available";

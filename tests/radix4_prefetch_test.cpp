@@ -96,7 +96,8 @@ void PrintTo(const Build &b, std::ostream *os) { *os << nameOf(b); }
 class Radix4Prefetch : public ::testing::TestWithParam<Build> {};
 
 // Every size that runs a different order: passes one after the other up to
-// 4096, sub-blocks (one and two levels) above, odd and even log2 n.
+// 4096, blocks finished depth first above (three levels at 2^18), odd and
+// even log2 n.
 TEST_P(Radix4Prefetch, HintsAtTheTabulatedPlaces) {
     const Radix4KernelSet &set = *GetParam().set;
     if (!set.available()) GTEST_SKIP() << set.name << " not available";
