@@ -7,11 +7,8 @@
 # `wine_prefix` prepares it once per run. Where wine cannot run 32-bit
 # programs the fixture and the tests report why and count as skipped.
 
-set(SOAFFT_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources (Debian: googletest)")
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
-set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-add_subdirectory(${SOAFFT_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+include(${CMAKE_CURRENT_LIST_DIR}/GoogleTestFromSource.cmake)
 # The win32 thread model has no std::mutex, with which GoogleTest builds one
 # helper class; tests/support/mingw_gtest supplies it.
 target_include_directories(gtest BEFORE PUBLIC ${PROJECT_SOURCE_DIR}/tests/support/mingw_gtest)

@@ -16,12 +16,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# SSE2 for every compiled float and double operation: the scalar code then
-# rounds each operation to its type as on x86-64, and the x87 unit is used
-# only where the code asks for it (the radix-4 table, the SSE network's first
-# pass). MMX and the SSE network's instructions come with it.
-set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+include(${CMAKE_CURRENT_LIST_DIR}/x86-32.cmake)
 
 # The C++ and GCC run-time libraries are linked in, so the DLL and the test
 # programs need nothing but the system's own DLLs.

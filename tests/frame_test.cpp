@@ -154,17 +154,16 @@ TEST_P(NamedSlot, PreparesTableThenCopiesAndTransforms) {
         } else {
             table = model::radix4Table(n);
             table.re.resize(n), table.im.resize(n);
-            for (std::uint32_t i = 3 * n / 4; i < n; ++i) {
-                table.re[i] = floatOf(before[4][i]);
-                table.im[i] = floatOf(before[5][i]);
-            }
+            const std::uint32_t end = 3 * n / 4;
+            std::memcpy(table.re.data() + end, before[4].data() + end, (n - end) * sizeof(float));
+            std::memcpy(table.im.data() + end, before[5].data() + end, (n - end) * sizeof(float));
         }
         // The whole twiddle arrays: the table, and the caller's values beyond it.
         ASSERT_EQ(arrays.twRe.bits(), GuardedArray::bits(table.re));
         ASSERT_EQ(arrays.twIm.bits(), GuardedArray::bits(table.im));
 
-        std::vector<float> re(arrays.srcRe.data(), arrays.srcRe.data() + n);
-        std::vector<float> im(arrays.srcIm.data(), arrays.srcIm.data() + n);
+        FloatVector re(arrays.srcRe.data(), arrays.srcRe.data() + n);
+        FloatVector im(arrays.srcIm.data(), arrays.srcIm.data() + n);
         auto expectRe = model::bitReversed(re), expectIm = model::bitReversed(im);
         plan.network(n, expectRe.data(), expectIm.data(), table.re.data(), table.im.data());
         EXPECT_EQ(arrays.dstRe.bits(), GuardedArray::bits(expectRe));

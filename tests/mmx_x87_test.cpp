@@ -56,9 +56,10 @@ TEST_P(MmxCopyTest, MatchesPermutationModelBitForBit) {
             for (auto *v : {&re, &im})
                 for (auto &b : *v) b = static_cast<std::uint32_t>(rng());
             re[1] = 0x80000000u, im[m - 1] = 0x7F800001u;
-            GuardedArray srcRe(m), srcIm(m, offset), dstRe(m, offset, floatOf(kMarker)),
-                dstIm(m, 3 * offset, floatOf(kMarker));
-            for (std::uint32_t i = 0; i < m; ++i) srcRe[i] = floatOf(re[i]), srcIm[i] = floatOf(im[i]);
+            GuardedArray srcRe(m), srcIm(m, offset), dstRe(m, offset, BitPattern{kMarker}),
+                dstIm(m, 3 * offset, BitPattern{kMarker});
+            srcRe.setBits(re);
+            srcIm.setBits(im);
 
             GetParam().copy(m, srcRe.data(), srcIm.data(), dstRe.data(), dstIm.data());
             EXPECT_EQ(x87Tags(), 0xFFFF) << "MMX state left non-empty";
@@ -90,8 +91,8 @@ TEST(X87Twiddles, MatchModelForAllSizes) {
                 ASSERT_EQ(x87Control(), cw);
             }
             const auto expected = model::radix4Table(n);
-            auto wanted = [&](const std::vector<float> &table) {
-                std::vector<float> all(n, -7.0f);
+            auto wanted = [&](const FloatVector &table) {
+                FloatVector all(n, -7.0f);
                 std::copy(table.begin(), table.end(), all.begin());
                 return GuardedArray::bits(all);
             };
@@ -111,7 +112,7 @@ TEST(X87FirstPass, AtFiftyThreeBitsMatchesModelBitForBit) {
     for (std::uint32_t n = 16; n <= 65536; n *= 2) {
         SCOPED_TRACE(n);
         const model::SplitTable table = model::radix4Table(n);
-        const std::vector<float> re = randomFloats(n, n + 5), im = randomFloats(n, n + 6);
+        const FloatVector re = randomFloats(n, n + 5), im = randomFloats(n, n + 6);
         GuardedArray passRe(n), passIm(n), netRe(n), netIm(n);
         for (std::uint32_t i = 0; i < n; ++i)
             passRe[i] = netRe[i] = re[i], passIm[i] = netIm[i] = im[i];
@@ -120,14 +121,14 @@ TEST(X87FirstPass, AtFiftyThreeBitsMatchesModelBitForBit) {
                                             table.im.data());
         EXPECT_EQ(x87Control(), kX87Precision53);
         EXPECT_EQ(x87Tags(), 0xFFFF);
-        std::vector<float> passModelRe = re, passModelIm = im;
+        FloatVector passModelRe = re, passModelIm = im;
         model::radix4FirstPassModel(model::Radix4FirstPass::Double, passModelRe, passModelIm, table);
         ASSERT_EQ(passRe.bits(), GuardedArray::bits(passModelRe));
         ASSERT_EQ(passIm.bits(), GuardedArray::bits(passModelIm));
 
         difRadix4<Radix4FirstPassX87, SseLanes, PrefetchT0<32>>(n, netRe.data(), netIm.data(),
                                                               table.re.data(), table.im.data());
-        std::vector<float> netModelRe = re, netModelIm = im;
+        FloatVector netModelRe = re, netModelIm = im;
         model::radix4NetworkModel(model::Radix4FirstPass::Double, netModelRe, netModelIm, table);
         ASSERT_EQ(netRe.bits(), GuardedArray::bits(netModelRe));
         ASSERT_EQ(netIm.bits(), GuardedArray::bits(netModelIm));

@@ -16,7 +16,7 @@ namespace soafft::test {
 namespace {
 
 void expectMatchesModel(std::uint32_t n) {
-    std::vector<float> upperRe(n), upperIm(n);
+    FloatVector upperRe(n), upperIm(n);
     model::fillRadix2Upper(n, upperRe.data(), upperIm.data());
     const model::SplitTable table = model::radix2Lower(n, upperRe.data(), upperIm.data());
     // Random data stand in for a bit-reversed input: the network treats every

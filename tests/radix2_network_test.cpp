@@ -16,6 +16,7 @@
 #include "models/twiddles.h"
 #include "plugin/soafft.h"
 #include "support/guarded_array.h"
+#include "support/x87_state.h"
 
 namespace soafft::test {
 namespace {
@@ -39,7 +40,7 @@ struct Radix2Tables {
         model::fillRadix2Upper(n, re.data(), im.data());
         lower = model::radix2Lower(n, re.data(), im.data());
     }
-    std::vector<float> re, im;  // upper half filled, lower half unused
+    FloatVector re, im;  // upper half filled, lower half unused
     model::SplitTable lower;
 };
 
@@ -57,17 +58,19 @@ struct NetworkCall {
     }
     // Loads x in bit-reversed order, runs the network and returns the
     // model's result for the same data.
-    std::pair<std::vector<float>, std::vector<float>> run(const std::vector<float> &xRe,
-                                                          const std::vector<float> &xIm) {
+    std::pair<FloatVector, FloatVector> run(const FloatVector &xRe,
+                                                          const FloatVector &xIm) {
         auto re = model::bitReversed(xRe), im = model::bitReversed(xIm);
         for (std::uint32_t p = 0; p < n; ++p) {
             dstRe[p] = re[p];
             dstIm[p] = im[p];
         }
         const auto tableBefore = std::make_pair(twRe.bits(), twIm.bits());
+        // The network leaves the control bits of MXCSR alone; its arithmetic
+        // may raise exception flags (the low six bits).
         const unsigned csr = _mm_getcsr();
         difRadix2_SSE(n, dstRe.data(), dstIm.data(), twRe.data(), twIm.data());
-        EXPECT_EQ(_mm_getcsr(), csr) << "MXCSR changed";
+        EXPECT_EQ(_mm_getcsr() & ~0x3Fu, csr & ~0x3Fu) << "MXCSR control bits changed";
         EXPECT_EQ(std::make_pair(twRe.bits(), twIm.bits()), tableBefore) << "table written";
         for (const auto *a : {&dstRe, &dstIm, &twRe, &twIm})
             EXPECT_TRUE(a->canaryIntact()) << "write in front of an array";
@@ -120,7 +123,7 @@ TEST(Radix2Network, SpecialInputsGiveTheirKnownTransforms) {
     for (const auto &input : kSpecialInputs) {
         for (std::uint32_t n = 8; n <= kLargest; n *= 2) {
             SCOPED_TRACE(testing::Message() << input.name << ", n = " << n);
-            std::vector<float> re(n, 0.0f), im(n, 0.0f);
+            FloatVector re(n, 0.0f), im(n, 0.0f);
             if (input.impulseAt == kConstant) std::fill(re.begin(), re.end(), input.value);
             else re[input.impulseAt] = input.value;
             NetworkCall call(n);
@@ -142,7 +145,7 @@ TEST(Radix2Network, SpecialInputsGiveTheirKnownTransforms) {
 }
 
 // Random points of the entry tests, parts in [-1, 1].
-std::vector<float> randomInput(std::uint32_t n, std::uint32_t part) {
+FloatVector randomInput(std::uint32_t n, std::uint32_t part) {
     return randomFloats(n, 2 * n + part);
 }
 
@@ -150,9 +153,9 @@ std::vector<float> randomInput(std::uint32_t n, std::uint32_t part) {
 // as a marker that the runner must overwrite.
 struct EntryCall {
     explicit EntryCall(std::uint32_t size)
-        : n(size), srcRe(size), srcIm(size), dstRe(size, 0, floatOf(kMarker)),
-          dstIm(size, 0, floatOf(kMarker)), twRe(size, 0, floatOf(kMarker)),
-          twIm(size, 0, floatOf(kMarker)), xRe(randomInput(size, 0)), xIm(randomInput(size, 1)) {
+        : n(size), srcRe(size), srcIm(size), dstRe(size, 0, BitPattern{kMarker}),
+          dstIm(size, 0, BitPattern{kMarker}), twRe(size, 0, BitPattern{kMarker}),
+          twIm(size, 0, BitPattern{kMarker}), xRe(randomInput(size, 0)), xIm(randomInput(size, 1)) {
         for (std::uint32_t i = 0; i < n; ++i) {
             srcRe[i] = xRe[i];
             srcIm[i] = xIm[i];
@@ -165,7 +168,7 @@ struct EntryCall {
     }
     std::uint32_t n;
     GuardedArray srcRe, srcIm, dstRe, dstIm, twRe, twIm;
-    std::vector<float> xRe, xIm;
+    FloatVector xRe, xIm;
 };
 
 // Entries 0 and 1 deliver the model's transform bit for bit, leave the source
@@ -198,14 +201,18 @@ TEST(Radix2Entries, MatchModelBitForBitForEverySize) {
 
 // The long double yardstick: the straight sum up to 1024 points, the
 // long double FFT beyond (checked against the sum where both are cheap).
-std::vector<model::ExactComplex> exactTransform(const std::vector<float> &re,
-                                                const std::vector<float> &im) {
+std::vector<model::ExactComplex> exactTransform(const FloatVector &re,
+                                                const FloatVector &im) {
     return re.size() <= 1024 ? model::exactDft(re, im) : model::exactFft(re, im);
 }
 
+// Both are computed with 64-bit significands, also in the 32-bit programs
+// (whose x87 unit otherwise runs at 53 bits), and so is the comparison: at
+// 53 bits alone the two would differ by some 1e-14.
 TEST(Radix2Entries, LongDoubleReferencesAgree) {
     const auto re = randomFloats(1024, 11), im = randomFloats(1024, 12);
     const auto sum = model::exactDft(re, im), fft = model::exactFft(re, im);
+    const LongDoublePrecision precision;
     for (std::size_t k = 0; k < sum.size(); ++k) ASSERT_LT(std::abs(sum[k] - fft[k]), 1e-15L) << k;
 }
 

@@ -40,7 +40,7 @@ std::uint16_t x87TagWord() {
 // SSE entries and one float off it for the others, the table arrays exactly
 // 3n/4 floats long and ending at the guard page.
 struct EntryCall {
-    EntryCall(std::uint32_t entry, const std::vector<float> &re, const std::vector<float> &im)
+    EntryCall(std::uint32_t entry, const FloatVector &re, const FloatVector &im)
         : n(static_cast<std::uint32_t>(re.size())),
           srcRe(n),
           srcIm(n),
@@ -54,8 +54,8 @@ struct EntryCall {
         x87Tags = x87TagWord();
     }
     model::SplitVector result() const {
-        return {std::vector<float>(dstRe.data(), dstRe.data() + n),
-                std::vector<float>(dstIm.data(), dstIm.data() + n)};
+        return {FloatVector(dstRe.data(), dstRe.data() + n),
+                FloatVector(dstIm.data(), dstIm.data() + n)};
     }
     bool untouchedOutside() const {
         return srcRe.canaryIntact() && srcIm.canaryIntact() && dstRe.canaryIntact() &&
@@ -79,8 +79,8 @@ bool equalValues(const model::SplitVector &a, const model::SplitVector &b) {
 
 // Runs entries 2 .. 7 on one input and checks each against its model; the
 // results in slot order.
-std::vector<model::SplitVector> runEntriesAgainstModels(const std::vector<float> &re,
-                                                        const std::vector<float> &im) {
+std::vector<model::SplitVector> runEntriesAgainstModels(const FloatVector &re,
+                                                        const FloatVector &im) {
     std::vector<model::SplitVector> results;
     for (std::uint32_t entry = kFirstEntry; entry <= kLastEntry; ++entry) {
         SCOPED_TRACE(::testing::Message() << "entry " << entry);
@@ -119,9 +119,9 @@ TEST(Radix4Entries, MatchModelsAndEachOther) {
 // -0 - +0 = -0 in 3DNE. Also random signed-zero inputs, where it happens
 // often. Each entry matches its own model and 4 equals 6 as values.
 TEST(Radix4Entries, ZeroSignsMayDifferBetween3DNAnd3DNE) {
-    std::vector<std::pair<std::vector<float>, std::vector<float>>> inputs;
+    std::vector<std::pair<FloatVector, FloatVector>> inputs;
     for (std::uint32_t n : {16u, 32u, 1024u}) {
-        std::vector<float> re(n, 0.0f), im(n, 0.0f);  // bit-reversed order
+        FloatVector re(n, 0.0f), im(n, 0.0f);  // bit-reversed order
         im[0] = -0.0f;
         re[2] = re[3] = 1.0f;
         inputs.emplace_back(model::bitReversed(re), model::bitReversed(im));
@@ -129,7 +129,7 @@ TEST(Radix4Entries, ZeroSignsMayDifferBetween3DNAnd3DNE) {
     const std::size_t constructed = inputs.size();
     for (std::uint32_t seed = 0; seed < 30; ++seed) {
         const std::uint32_t n = 16u << (seed % 4);
-        std::vector<float> re = randomFloats(n, seed), im = randomFloats(n, seed + 100);
+        FloatVector re = randomFloats(n, seed), im = randomFloats(n, seed + 100);
         for (float &f : re) f = f < 0 ? -0.0f : 0.0f;
         for (float &f : im) f = f < 0 ? -0.0f : 0.0f;
         inputs.emplace_back(re, im);
@@ -150,7 +150,7 @@ TEST(Radix4Entries, ZeroSignsMayDifferBetween3DNAnd3DNE) {
 // parts 0: exactly n at index 0 and exactly 0 elsewhere.
 TEST(Radix4Entries, ImpulseAndConstantAreExact) {
     for (std::uint32_t n = 16; n <= 65536; n *= 2) {
-        std::vector<float> impulse(n, 0.0f), ones(n, 1.0f), zeros(n, 0.0f);
+        FloatVector impulse(n, 0.0f), ones(n, 1.0f), zeros(n, 0.0f);
         impulse[0] = 1.0f;
         for (std::uint32_t entry = kFirstEntry; entry <= kLastEntry; ++entry) {
             SCOPED_TRACE(::testing::Message() << "n " << n << ", entry " << entry);
@@ -158,7 +158,7 @@ TEST(Radix4Entries, ImpulseAndConstantAreExact) {
             EXPECT_EQ(spike.re, ones);
             EXPECT_EQ(spike.im, zeros);
             const auto flat = EntryCall(entry, ones, zeros).result();
-            std::vector<float> expected(n, 0.0f);
+            FloatVector expected(n, 0.0f);
             expected[0] = static_cast<float>(n);
             EXPECT_EQ(flat.re, expected);
             EXPECT_EQ(flat.im, zeros);

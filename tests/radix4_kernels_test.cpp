@@ -61,7 +61,7 @@ std::vector<KernelCase> allKernels() {
 
 // A guarded copy of `values` that ends exactly at the guard page.
 struct EndingAtGuard {
-    explicit EndingAtGuard(const std::vector<float> &values)
+    explicit EndingAtGuard(const FloatVector &values)
         : array(values.size(), (16 - values.size() % 16) % 16) {
         for (std::size_t i = 0; i < values.size(); ++i) array[i] = values[i];
     }
@@ -87,7 +87,7 @@ TEST_P(Radix4Kernel, MatchesModelBitForBit) {
         if (!k.alignedData && n <= 65536) offsets = {0, 1, 2};
         for (std::size_t offset : offsets) {
             SCOPED_TRACE(::testing::Message() << "n " << n << ", offset " << offset);
-            std::vector<float> re = randomFloats(n, n + offset),
+            FloatVector re = randomFloats(n, n + offset),
                                im = randomFloats(n, 3 * n + offset);
             GuardedArray dstRe(n, offset), dstIm(n, offset);
             for (std::uint32_t i = 0; i < n; ++i) dstRe[i] = re[i], dstIm[i] = im[i];
@@ -126,13 +126,13 @@ TEST(Radix4KernelSets, EntriesUseTheWidestAvailableBuild) {
 TEST(Radix4SseFirstPass, RoundsOncePerOutput) {
     const std::uint32_t n = 4096;
     const model::SplitTable table = model::radix4Table(n);
-    std::vector<float> re = randomFloats(n, 11), im = randomFloats(n, 12);
+    FloatVector re = randomFloats(n, 11), im = randomFloats(n, 12);
     GuardedArray dstRe(n), dstIm(n);
     for (std::uint32_t i = 0; i < n; ++i) dstRe[i] = re[i], dstIm[i] = im[i];
     Radix4FirstPassDouble::run<NoPrefetch>(n, dstRe.data(), dstIm.data(), table.re.data(),
                                            table.im.data());
 
-    std::vector<float> onceRe = re, onceIm = im, everyRe = re, everyIm = im;
+    FloatVector onceRe = re, onceIm = im, everyRe = re, everyIm = im;
     model::radix4FirstPassModel(Radix4FirstPass::Double, onceRe, onceIm, table);
     model::radix4FirstPassModel(Radix4FirstPass::Float, everyRe, everyIm, table);
     EXPECT_EQ(dstRe.bits(), GuardedArray::bits(onceRe));

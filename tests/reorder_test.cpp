@@ -42,10 +42,6 @@ std::vector<std::uint32_t> randomPatterns(std::uint32_t m, std::uint32_t seed) {
     return v;
 }
 
-void fill(GuardedArray &a, const std::vector<std::uint32_t> &bits) {
-    for (std::size_t i = 0; i < bits.size(); ++i) a[i] = floatOf(bits[i]);
-}
-
 class CopyTest : public ::testing::TestWithParam<CopyVariant> {};
 
 // Every size from 8 to 2^16, sources ending at a guard page (prefetches run
@@ -54,9 +50,9 @@ TEST_P(CopyTest, MatchesPermutationModelBitForBit) {
     for (std::uint32_t m = 8; m <= (1u << 16); m *= 2) {
         SCOPED_TRACE(m);
         const auto re = randomPatterns(m, m), im = randomPatterns(m, m + 1);
-        GuardedArray srcRe(m), srcIm(m), dstRe(m, 0, floatOf(kMarker)), dstIm(m, 0, floatOf(kMarker));
-        fill(srcRe, re);
-        fill(srcIm, im);
+        GuardedArray srcRe(m), srcIm(m), dstRe(m, 0, BitPattern{kMarker}), dstIm(m, 0, BitPattern{kMarker});
+        srcRe.setBits(re);
+        srcIm.setBits(im);
         GetParam().copy(m, srcRe.data(), srcIm.data(), dstRe.data(), dstIm.data());
         EXPECT_EQ(dstRe.bits(), model::bitReversed(re));
         EXPECT_EQ(dstIm.bits(), model::bitReversed(im));
@@ -72,8 +68,8 @@ TEST_P(CopyTest, WorksOnArraysAlignedOnlyToAFloat) {
     const std::uint32_t m = 256;
     const auto re = randomPatterns(m, 7), im = randomPatterns(m, 8);
     GuardedArray srcRe(m, 1), srcIm(m, 3), dstRe(m, 1), dstIm(m, 2);
-    fill(srcRe, re);
-    fill(srcIm, im);
+    srcRe.setBits(re);
+    srcIm.setBits(im);
     GetParam().copy(m, srcRe.data(), srcIm.data(), dstRe.data(), dstIm.data());
     EXPECT_EQ(dstRe.bits(), model::bitReversed(re));
     EXPECT_EQ(dstIm.bits(), model::bitReversed(im));
@@ -136,10 +132,10 @@ TEST_P(TiledCopyTest, MatchesPermutationModelBitForBit) {
         for (std::size_t offset : {0u, 1u}) {
             SCOPED_TRACE(::testing::Message() << "m=" << m << " offset=" << offset);
             const auto re = randomPatterns(m, 3 * m), im = randomPatterns(m, 3 * m + 1);
-            GuardedArray srcRe(m), srcIm(m, 2), dstRe(m, offset, floatOf(kMarker)),
-                dstIm(m, offset, floatOf(kMarker));
-            fill(srcRe, re);
-            fill(srcIm, im);
+            GuardedArray srcRe(m), srcIm(m, 2), dstRe(m, offset, BitPattern{kMarker}),
+                dstIm(m, offset, BitPattern{kMarker});
+            srcRe.setBits(re);
+            srcIm.setBits(im);
             GetParam().copy(m, srcRe.data(), srcIm.data(), dstRe.data(), dstIm.data());
             ASSERT_EQ(dstRe.bits(), model::bitReversed(re));
             ASSERT_EQ(dstIm.bits(), model::bitReversed(im));

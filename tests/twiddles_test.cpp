@@ -37,8 +37,8 @@ TEST(Radix4Table, MatchesModelForAllSizes) {
         GuardedArray twRe(n, 0, -7.0f), twIm(n, 0, -7.0f);
         buildRadix4Twiddles(n, twRe.data(), twIm.data());
         const auto expected = model::radix4Table(n);
-        std::vector<float> gotRe(twRe.data(), twRe.data() + 3 * n / 4);
-        std::vector<float> gotIm(twIm.data(), twIm.data() + 3 * n / 4);
+        FloatVector gotRe(twRe.data(), twRe.data() + 3 * n / 4);
+        FloatVector gotIm(twIm.data(), twIm.data() + 3 * n / 4);
         ASSERT_EQ(gotRe, expected.re);
         ASSERT_EQ(gotIm, expected.im);
         for (std::uint32_t i = 3 * n / 4; i < n; ++i) {

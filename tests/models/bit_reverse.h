@@ -19,11 +19,11 @@ inline unsigned log2Exact(std::uint32_t n) {
 }
 
 // dst[rev(k)] = src[k] for k = 0 .. src.size()-1 (a power of two).
-template <typename T>
-std::vector<T> bitReversed(const std::vector<T> &src) {
+template <typename T, typename Allocator>
+std::vector<T, Allocator> bitReversed(const std::vector<T, Allocator> &src) {
     const auto n = static_cast<std::uint32_t>(src.size());
     const unsigned bits = log2Exact(n);
-    std::vector<T> dst(n);
+    std::vector<T, Allocator> dst(n);
     for (std::uint32_t k = 0; k < n; ++k) dst[reverseBits(k, bits)] = src[k];
     return dst;
 }

@@ -2,7 +2,9 @@
 // single-precision networks: X[k] = sum_j x[j]·W^(jk), W = e^(-2πi/n).
 // The powers of W come straight from cosl/sinl of their own angle (no
 // recurrence), so the reference error stays near 1e-18, far below the 1e-7
-// scale that is being measured.
+// scale that is being measured. Each function computes with the x87
+// precision control at 64 bits (LongDoublePrecision), also in the 32-bit
+// test programs, which otherwise run at 53 bits.
 #pragma once
 
 #include <cmath>
@@ -11,13 +13,18 @@
 #include <vector>
 
 #include "models/bit_reverse.h"
+#include "support/aligned_vector.h"
+#include "support/x87_state.h"
 
 namespace soafft::model {
+
+using test::FloatVector;
 
 using ExactComplex = std::complex<long double>;
 
 // W^k for k = 0 .. n-1.
 inline std::vector<ExactComplex> exactPowersOfW(std::uint32_t n) {
+    const test::LongDoublePrecision precision;
     const long double pi = 3.141592653589793238462643383279502884L;
     std::vector<ExactComplex> w(n);
     for (std::uint32_t k = 0; k < n; ++k) {
@@ -28,8 +35,9 @@ inline std::vector<ExactComplex> exactPowersOfW(std::uint32_t n) {
 }
 
 // Straight O(n^2) sum; any n.
-inline std::vector<ExactComplex> exactDft(const std::vector<float> &re,
-                                          const std::vector<float> &im) {
+inline std::vector<ExactComplex> exactDft(const FloatVector &re,
+                                          const FloatVector &im) {
+    const test::LongDoublePrecision precision;
     const auto n = static_cast<std::uint32_t>(re.size());
     const auto w = exactPowersOfW(n);
     std::vector<ExactComplex> out(n);
@@ -43,8 +51,9 @@ inline std::vector<ExactComplex> exactDft(const std::vector<float> &re,
 }
 
 // Radix-2 decimation in time, O(n log n); n a power of two.
-inline std::vector<ExactComplex> exactFft(const std::vector<float> &re,
-                                          const std::vector<float> &im) {
+inline std::vector<ExactComplex> exactFft(const FloatVector &re,
+                                          const FloatVector &im) {
+    const test::LongDoublePrecision precision;
     const auto n = static_cast<std::uint32_t>(re.size());
     const unsigned bits = log2Exact(n);
     const auto w = exactPowersOfW(n);

@@ -7,7 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/aligned_vector.h"
+
 namespace soafft::model {
+
+using test::FloatVector;
 
 struct Point {
     float re, im;
@@ -41,7 +45,7 @@ inline Point threeEighthsForm(Point a, Point b, float c) {
 // and 2 use the general form everywhere; from span 4 on blocks 0 .. 3 use the
 // unit, minus-i, eighth and three-eighths forms (c = twRe[2]), the rest the
 // general form.
-inline void radix2Network(std::vector<float> &re, std::vector<float> &im, const float *twRe,
+inline void radix2Network(FloatVector &re, FloatVector &im, const float *twRe,
                           const float *twIm) {
     const auto n = static_cast<std::uint32_t>(re.size());
     for (std::uint32_t span = 1; span < n; span *= 2) {

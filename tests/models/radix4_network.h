@@ -59,7 +59,7 @@ void radix4Butterfly(const Radix4Complex<T> (&a)[4], const Radix4Complex<T> (&w)
 // The butterfly of points base, base+L, base+2L, base+3L with triple t,
 // computed in T and rounded to float when written back.
 template <class T>
-void radix4ButterflyAt(std::vector<float> &re, std::vector<float> &im, const SplitTable &tw,
+void radix4ButterflyAt(FloatVector &re, FloatVector &im, const SplitTable &tw,
                        std::uint32_t base, std::uint32_t L, std::uint32_t t, bool r3MinusR2) {
     Radix4Complex<T> a[4], w[3], y[4];
     for (std::uint32_t m = 0; m < 4; ++m) a[m] = {T(re[base + m * L]), T(im[base + m * L])};
@@ -72,8 +72,8 @@ void radix4ButterflyAt(std::vector<float> &re, std::vector<float> &im, const Spl
 }
 
 // Quarter-span 1: block t = points 4t .. 4t+3 with triple t.
-inline void radix4FirstPassModel(Radix4FirstPass kind, std::vector<float> &re,
-                                 std::vector<float> &im, const SplitTable &tw) {
+inline void radix4FirstPassModel(Radix4FirstPass kind, FloatVector &re,
+                                 FloatVector &im, const SplitTable &tw) {
     const auto n = static_cast<std::uint32_t>(re.size());
     for (std::uint32_t t = 0; t < n / 4; ++t) {
         if (kind == Radix4FirstPass::Double)
@@ -87,7 +87,7 @@ inline void radix4FirstPassModel(Radix4FirstPass kind, std::vector<float> &re,
 // The passes after the first: quarter-span L = 4, 16, ... while 4L <= n
 // (block b of 4L points with triple b), then the radix-2 pass over the two
 // halves when log2 n is odd.
-inline void radix4LaterPassesModel(std::vector<float> &re, std::vector<float> &im,
+inline void radix4LaterPassesModel(FloatVector &re, FloatVector &im,
                                    const SplitTable &tw) {
     const auto n = static_cast<std::uint32_t>(re.size());
     for (std::uint32_t L = 4; 4 * L <= n; L *= 4)
@@ -106,7 +106,7 @@ inline void radix4LaterPassesModel(std::vector<float> &re, std::vector<float> &i
 }
 
 // The network on a vector in bit-reversed order, in place.
-inline void radix4NetworkModel(Radix4FirstPass kind, std::vector<float> &re, std::vector<float> &im,
+inline void radix4NetworkModel(Radix4FirstPass kind, FloatVector &re, FloatVector &im,
                                const SplitTable &tw) {
     radix4FirstPassModel(kind, re, im, tw);
     radix4LaterPassesModel(re, im, tw);
@@ -114,11 +114,11 @@ inline void radix4NetworkModel(Radix4FirstPass kind, std::vector<float> &re, std
 
 // A whole radix-4 entry: table, bit-reversal copy of the source, network.
 struct SplitVector {
-    std::vector<float> re, im;
+    FloatVector re, im;
 };
 
-inline SplitVector radix4EntryModel(Radix4FirstPass kind, const std::vector<float> &srcRe,
-                                    const std::vector<float> &srcIm) {
+inline SplitVector radix4EntryModel(Radix4FirstPass kind, const FloatVector &srcRe,
+                                    const FloatVector &srcIm) {
     const auto n = static_cast<std::uint32_t>(srcRe.size());
     SplitVector x{bitReversed(srcRe), bitReversed(srcIm)};
     radix4NetworkModel(kind, x.re, x.im, radix4Table(n));

@@ -1,5 +1,7 @@
 // Plain models of the two twiddle tables, written from their definitions
 // (index bit reversal by loop, not by the incremental carry of the library).
+// Sines and cosines in long double at the full 64-bit precision
+// (LongDoublePrecision), rounded once to single.
 #pragma once
 
 #include <cmath>
@@ -7,16 +9,21 @@
 #include <vector>
 
 #include "models/bit_reverse.h"
+#include "support/aligned_vector.h"
+#include "support/x87_state.h"
 
 namespace soafft::model {
 
+using test::FloatVector;
+
 struct SplitTable {
-    std::vector<float> re, im;
+    FloatVector re, im;
 };
 
 // The caller's natural-order radix-2 fill for positions n/2 .. n-1:
 // W^k = cos(2 pi k/n) - i sin(2 pi k/n), rounded to single.
 inline void fillRadix2Upper(std::uint32_t n, float *twRe, float *twIm) {
+    const test::LongDoublePrecision precision;
     const long double pi = 3.141592653589793238462643383279502884L;
     for (std::uint32_t k = 0; k < n / 2; ++k) {
         const long double a = 2.0L * pi * k / n;
@@ -28,7 +35,7 @@ inline void fillRadix2Upper(std::uint32_t n, float *twRe, float *twIm) {
 // Lower half of the radix-2 table: T[i] = upper[rev_(L-1)(i)].
 inline SplitTable radix2Lower(std::uint32_t n, const float *twRe, const float *twIm) {
     const unsigned bits = log2Exact(n) - 1;
-    SplitTable t{std::vector<float>(n / 2), std::vector<float>(n / 2)};
+    SplitTable t{FloatVector(n / 2), FloatVector(n / 2)};
     for (std::uint32_t i = 0; i < n / 2; ++i) {
         t.re[i] = twRe[n / 2 + reverseBits(i, bits)];
         t.im[i] = twIm[n / 2 + reverseBits(i, bits)];
@@ -40,8 +47,9 @@ inline SplitTable radix2Lower(std::uint32_t n, const float *twRe, const float *t
 // e = rev_(L-2)(t) and s = -6.283184f / n.
 inline SplitTable radix4Table(std::uint32_t n) {
     const unsigned bits = log2Exact(n) - 2;
+    const test::LongDoublePrecision precision;
     const float step = -6.283184f / static_cast<float>(n);
-    SplitTable t{std::vector<float>(3 * n / 4), std::vector<float>(3 * n / 4)};
+    SplitTable t{FloatVector(3 * n / 4), FloatVector(3 * n / 4)};
     for (std::uint32_t q = 0; q < n / 4; ++q) {
         const long double theta =
             static_cast<long double>(reverseBits(q, bits)) * static_cast<long double>(step);

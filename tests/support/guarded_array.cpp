@@ -30,6 +30,9 @@ std::size_t pageSize() {
 }  // namespace
 
 GuardedArray::GuardedArray(std::size_t count, std::size_t offsetFloats, float fill)
+    : GuardedArray(count, offsetFloats, BitPattern{bitsOf(fill)}) {}
+
+GuardedArray::GuardedArray(std::size_t count, std::size_t offsetFloats, BitPattern fill)
     : count_(count) {
     const std::size_t page = pageSize();
     // Layout: [canary][padding to the chosen alignment][data] | guard page.
@@ -61,7 +64,7 @@ GuardedArray::GuardedArray(std::size_t count, std::size_t offsetFloats, float fi
     data_ = reinterpret_cast<float *>(end - dataBytes);
     canary_ = mapping_;
     canaryBytes_ = static_cast<std::size_t>(reinterpret_cast<unsigned char *>(data_) - mapping_);
-    for (std::size_t i = 0; i < count; ++i) data_[i] = fill;
+    for (std::size_t i = 0; i < count; ++i) std::memcpy(data_ + i, &fill.bits, sizeof(float));
 }
 
 GuardedArray::~GuardedArray() {
@@ -88,28 +91,27 @@ std::vector<std::uint32_t> GuardedArray::bits() const {
     return out;
 }
 
-std::vector<std::uint32_t> GuardedArray::bits(const std::vector<float> &values) {
+void GuardedArray::setBits(const std::vector<std::uint32_t> &patterns) {
+    if (patterns.size() > count_) throw std::out_of_range("more bit patterns than floats");
+    std::memcpy(data_, patterns.data(), patterns.size() * sizeof(float));
+}
+
+std::vector<std::uint32_t> GuardedArray::bits(const FloatVector &values) {
     std::vector<std::uint32_t> out(values.size());
     std::memcpy(out.data(), values.data(), values.size() * sizeof(float));
     return out;
 }
 
-std::uint32_t bitsOf(float f) {
+std::uint32_t bitsOf(const float &f) {
     std::uint32_t b;
     std::memcpy(&b, &f, sizeof b);
     return b;
 }
 
-float floatOf(std::uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
-std::vector<float> randomFloats(std::size_t count, std::uint32_t seed) {
+FloatVector randomFloats(std::size_t count, std::uint32_t seed) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<float> out(count);
+    FloatVector out(count);
     for (float &f : out) f = dist(rng);
     return out;
 }

@@ -54,4 +54,23 @@ private:
     std::uint16_t saved_;
 };
 
+// Long double arithmetic with its full 64-bit significand for a scope. The
+// 32-bit test programs run at the 53-bit precision that loading soafft.dll
+// sets, and there every long double operation would be rounded to 53 bits,
+// as in double: the scope raises the precision control to 64 bits and keeps
+// the rest of the control word. On x86-64 the suites never lower it, and the
+// scope changes nothing.
+class LongDoublePrecision {
+public:
+#if defined(__i386__)
+    LongDoublePrecision() : control_(static_cast<std::uint16_t>(x87Control() | kPrecisionBits)) {}
+
+private:
+    static constexpr std::uint16_t kPrecisionBits = 0x0300;
+    ScopedX87Control control_;
+#else
+    LongDoublePrecision() {}
+#endif
+};
+
 }  // namespace soafft::test

@@ -131,7 +131,7 @@ TEST(CallProbe, SeesWhoRemovesTheArguments) {
 
 // Expected arrays of one runEntry call, from the models.
 struct EntryExpectation {
-    std::vector<float> dstRe, dstIm, twRe, twIm;
+    FloatVector dstRe, dstIm, twRe, twIm;
 };
 
 model::Radix4FirstPass firstPassOf(std::uint32_t entry) {
@@ -158,10 +158,10 @@ struct EntryArrays {
                 static_cast<std::uint32_t>(loops)};
     }
     EntryExpectation expected(std::uint32_t entry) const {
-        const std::vector<float> re(srcRe.data(), srcRe.data() + n), im(srcIm.data(), srcIm.data() + n);
+        const FloatVector re(srcRe.data(), srcRe.data() + n), im(srcIm.data(), srcIm.data() + n);
         EntryExpectation e{model::bitReversed(re), model::bitReversed(im),
-                           std::vector<float>(twRe.data(), twRe.data() + n),
-                           std::vector<float>(twIm.data(), twIm.data() + n)};
+                           FloatVector(twRe.data(), twRe.data() + n),
+                           FloatVector(twIm.data(), twIm.data() + n)};
         if (entry <= 1) {
             const model::SplitTable lower = model::radix2Lower(n, twRe.data(), twIm.data());
             std::copy(lower.re.begin(), lower.re.end(), e.twRe.begin());
@@ -243,9 +243,9 @@ TEST_P(EveryAlignment, RunEntryKeepsTheConventionAndMatchesTheModels) {
             EntryArrays arrays(entry, n);
             const EntryExpectation expected =
                 entry < 8 ? arrays.expected(entry)
-                          : EntryExpectation{std::vector<float>(n, 9.0f), std::vector<float>(n, 9.0f),
-                                             std::vector<float>(arrays.twRe.data(), arrays.twRe.data() + n),
-                                             std::vector<float>(arrays.twIm.data(), arrays.twIm.data() + n)};
+                          : EntryExpectation{FloatVector(n, 9.0f), FloatVector(n, 9.0f),
+                                             FloatVector(arrays.twRe.data(), arrays.twRe.data() + n),
+                                             FloatVector(arrays.twIm.data(), arrays.twIm.data() + n)};
             setX87Control(kX87Precision53);
             setMxcsr(0x1F80);
             const ProbedCall call = probeCall(run, arrays.arguments(entry, 2), alignment);
