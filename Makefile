@@ -1,5 +1,5 @@
 # Set-up, build and test in one command each; see README.md.
-PRESETS := release sanitize mingw32
+PRESETS := release sanitize mingw32 linux-i686
 
 .PHONY: deps build test bench clean
 
@@ -16,10 +16,7 @@ test: deps
 	  cmake --build --preset $$p; \
 	  ctest --preset $$p; \
 	done
-	@if [ -f build/mingw32/wine.unusable ]; then \
-	  echo "mingw32: soafft.dll built and its image checked; its wine tests were SKIPPED:"; \
-	  sed 's/^/  /' build/mingw32/wine.unusable; \
-	fi
+	@scripts/test-summary.sh
 
 bench: build
 	scripts/bench.sh

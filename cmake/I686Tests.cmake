@@ -28,7 +28,7 @@ if(probe_status STREQUAL "0" AND probe_output STREQUAL "32-bit probe\n")
 else()
   # A kernel without 32-bit support refuses the program (ENOEXEC); what the
   # system then tries in its place says nothing more, so only the status is kept.
-  set(reason "a 32-bit program does not run natively on this kernel (probe exit status ${probe_status})")
+  set(reason "a 32-bit program does not run natively on this kernel, probe exit status ${probe_status}")
   file(WRITE ${CMAKE_BINARY_DIR}/i686-runner "qemu\n${reason}\n")
   message(STATUS "32-bit test programs run under qemu-i386: ${reason}")
 endif()

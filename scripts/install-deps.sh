@@ -10,6 +10,9 @@ packages=(
   # The 32-bit Windows DLL (preset mingw32): the cross compiler, GoogleTest's
   # sources to build with it, and wine with its 32-bit loader to run the tests.
   g++-mingw-w64-i686 googletest wine wine32:i386
+  # The same 32-bit code and suites on 32-bit Linux (preset linux-i686): gcc's
+  # -m32 libraries, and qemu-i386 for kernels that run no 32-bit programs.
+  g++-multilib qemu-user
 )
 
 # wine32 is an i386 package: the architecture must be known to dpkg first.

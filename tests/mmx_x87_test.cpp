@@ -76,6 +76,14 @@ TEST_P(MmxCopyTest, MatchesPermutationModelBitForBit) {
 INSTANTIATE_TEST_SUITE_P(AllVariants, MmxCopyTest, ::testing::ValuesIn(kMmxCopies),
                          [](const auto &info) { return std::string(info.param.name); });
 
+#if defined(__i386__)
+// The 32-bit programs run under the x87 state that loading soafft.dll sets,
+// so that the routines above compute here as they do in the DLL.
+TEST(X87StartState, PrecisionIsFiftyThreeBitsAsAfterLoadingTheDll) {
+    EXPECT_EQ(x87Control() & 0x0300, 0x0200);
+}
+#endif
+
 // The table from fsin and fcos equals the model (exact angles, sine and
 // cosine in long double, one rounding to single) at every size, at either
 // precision control (the angles are exact at both), and leaves the rest of

@@ -50,7 +50,8 @@ TEST_P(CopyTest, MatchesPermutationModelBitForBit) {
     for (std::uint32_t m = 8; m <= (1u << 16); m *= 2) {
         SCOPED_TRACE(m);
         const auto re = randomPatterns(m, m), im = randomPatterns(m, m + 1);
-        GuardedArray srcRe(m), srcIm(m), dstRe(m, 0, BitPattern{kMarker}), dstIm(m, 0, BitPattern{kMarker});
+        GuardedArray srcRe(m), srcIm(m), dstRe(m, 0, BitPattern{kMarker}),
+            dstIm(m, 0, BitPattern{kMarker});
         srcRe.setBits(re);
         srcIm.setBits(im);
         GetParam().copy(m, srcRe.data(), srcIm.data(), dstRe.data(), dstIm.data());

@@ -35,8 +35,7 @@ inline std::vector<ExactComplex> exactPowersOfW(std::uint32_t n) {
 }
 
 // Straight O(n^2) sum; any n.
-inline std::vector<ExactComplex> exactDft(const FloatVector &re,
-                                          const FloatVector &im) {
+inline std::vector<ExactComplex> exactDft(const FloatVector &re, const FloatVector &im) {
     const test::LongDoublePrecision precision;
     const auto n = static_cast<std::uint32_t>(re.size());
     const auto w = exactPowersOfW(n);
@@ -51,8 +50,7 @@ inline std::vector<ExactComplex> exactDft(const FloatVector &re,
 }
 
 // Radix-2 decimation in time, O(n log n); n a power of two.
-inline std::vector<ExactComplex> exactFft(const FloatVector &re,
-                                          const FloatVector &im) {
+inline std::vector<ExactComplex> exactFft(const FloatVector &re, const FloatVector &im) {
     const test::LongDoublePrecision precision;
     const auto n = static_cast<std::uint32_t>(re.size());
     const unsigned bits = log2Exact(n);

@@ -45,8 +45,7 @@ inline Point threeEighthsForm(Point a, Point b, float c) {
 // and 2 use the general form everywhere; from span 4 on blocks 0 .. 3 use the
 // unit, minus-i, eighth and three-eighths forms (c = twRe[2]), the rest the
 // general form.
-inline void radix2Network(FloatVector &re, FloatVector &im, const float *twRe,
-                          const float *twIm) {
+inline void radix2Network(FloatVector &re, FloatVector &im, const float *twRe, const float *twIm) {
     const auto n = static_cast<std::uint32_t>(re.size());
     for (std::uint32_t span = 1; span < n; span *= 2) {
         for (std::uint32_t q = 0; q < n / (2 * span); ++q) {

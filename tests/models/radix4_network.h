@@ -87,8 +87,7 @@ inline void radix4FirstPassModel(Radix4FirstPass kind, FloatVector &re,
 // The passes after the first: quarter-span L = 4, 16, ... while 4L <= n
 // (block b of 4L points with triple b), then the radix-2 pass over the two
 // halves when log2 n is odd.
-inline void radix4LaterPassesModel(FloatVector &re, FloatVector &im,
-                                   const SplitTable &tw) {
+inline void radix4LaterPassesModel(FloatVector &re, FloatVector &im, const SplitTable &tw) {
     const auto n = static_cast<std::uint32_t>(re.size());
     for (std::uint32_t L = 4; 4 * L <= n; L *= 4)
         for (std::uint32_t b = 0; b < n / (4 * L); ++b)

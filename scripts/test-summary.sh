@@ -1,0 +1,35 @@
+#!/bin/sh
+# Closing lines of `make test`: how the 32-bit suites ran. linux-i686's test
+# programs run natively or under qemu-i386 (build/linux-i686/i686-runner, or
+# SOAFFT_I686_RUNNER); mingw32's run under wine, or are skipped where wine
+# cannot run (build/mingw32/wine.unusable says why).
+set -u
+cd "$(dirname "$0")/.."
+
+i686=build/linux-i686
+if [ -f "$i686/i686-runner" ]; then
+    suites=$(cd "$i686/tests" && echo *_test)
+    if [ -n "${SOAFFT_I686_RUNNER:-}" ]; then
+        runner=$SOAFFT_I686_RUNNER
+        why="chosen by SOAFFT_I686_RUNNER"
+    else
+        runner=$(sed -n 1p "$i686/i686-runner")
+        why=$(sed -n 2p "$i686/i686-runner")
+    fi
+    case "$runner" in
+    qemu) echo "linux-i686: the 32-bit suites ran under qemu-i386${why:+ ($why)}:" ;;
+    *) echo "linux-i686: the 32-bit suites ran natively${why:+ ($why)}:" ;;
+    esac
+    echo "  $suites"
+fi
+
+if [ -f build/mingw32/wine.unusable ]; then
+    echo "mingw32: soafft.dll built and its image checked; its wine tests were SKIPPED:"
+    echo "  $(cd build/mingw32/tests && echo *.exe windows/*.exe)"
+    sed 's/^/  /' build/mingw32/wine.unusable
+    if [ -f "$i686/i686-runner" ]; then
+        echo "  the same suites, all but dll_test, ran in linux-i686 on the same 32-bit code"
+    fi
+elif [ -d build/mingw32/wine ]; then
+    echo "mingw32: every suite ran under wine"
+fi
