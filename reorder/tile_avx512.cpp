@@ -9,11 +9,12 @@ namespace {
 
 struct TransposeAVX512 {
     template <CachePolicy P>
-    static void tile(const float *src, float *dst, std::uint32_t rowStride) {
+    static void tile(const float *src, std::uint32_t srcStride, float *dst,
+                     std::uint32_t dstStride) {
         // Row x of the tile is source row rev4(x); each is read once, whole.
         __m512 r[kTile];
         for (std::uint32_t x = 0; x < kTile; ++x) {
-            const float *row = src + kReverse4[x] * rowStride;
+            const float *row = src + kReverse4[x] * srcStride;
             prefetchAhead<P>(row);
             r[x] = _mm512_loadu_ps(row);
         }
@@ -45,7 +46,7 @@ struct TransposeAVX512 {
             };
             // Column c of the tile is destination row rev4(c).
             for (std::uint32_t l = 0; l < 4; ++l) {
-                float *out = dst + kReverse4[4 * l + k] * rowStride;
+                float *out = dst + kReverse4[4 * l + k] * dstStride;
                 if constexpr (P.nonTemporalStores) {
                     alignas(64) float row[kTile];
                     _mm512_store_ps(row, column[l]);
@@ -55,6 +56,14 @@ struct TransposeAVX512 {
                 }
             }
         }
+    }
+
+    template <CachePolicy P>
+    static void writeRow(float *dst, const float *row) {
+        if constexpr (P.nonTemporalStores)
+            streamRow(dst, row);
+        else
+            _mm512_storeu_ps(dst, _mm512_load_ps(row));
     }
 };
 

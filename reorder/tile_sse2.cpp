@@ -9,10 +9,11 @@ struct TransposeSSE2 {
     // evict each other if each were read four times; they are gathered once
     // into a local block in bit-reversed row order first.
     template <CachePolicy P>
-    static void tile(const float *src, float *dst, std::uint32_t rowStride) {
+    static void tile(const float *src, std::uint32_t srcStride, float *dst,
+                     std::uint32_t dstStride) {
         alignas(64) float block[kTile][kTile];
         for (std::uint32_t x = 0; x < kTile; ++x) {
-            const float *row = src + kReverse4[x] * rowStride;
+            const float *row = src + kReverse4[x] * srcStride;
             prefetchAhead<P>(row);
             for (int q = 0; q < 4; ++q) _mm_store_ps(&block[x][4 * q], _mm_loadu_ps(row + 4 * q));
         }
@@ -30,15 +31,17 @@ struct TransposeSSE2 {
                 _mm_store_ps(&rows[2][4 * i], r2);
                 _mm_store_ps(&rows[3][4 * i], r3);
             }
-            for (std::uint32_t q = 0; q < 4; ++q) {
-                float *out = dst + kReverse4[4 * j + q] * rowStride;
-                if constexpr (P.nonTemporalStores) {
-                    streamRow(out, rows[q]);
-                } else {
-                    for (int v = 0; v < 4; ++v)
-                        _mm_storeu_ps(out + 4 * v, _mm_load_ps(&rows[q][4 * v]));
-                }
-            }
+            for (std::uint32_t q = 0; q < 4; ++q)
+                writeRow<P>(dst + kReverse4[4 * j + q] * dstStride, rows[q]);
+        }
+    }
+
+    template <CachePolicy P>
+    static void writeRow(float *dst, const float *row) {
+        if constexpr (P.nonTemporalStores) {
+            streamRow(dst, row);
+        } else {
+            for (int v = 0; v < 4; ++v) _mm_storeu_ps(dst + 4 * v, _mm_load_ps(row + 4 * v));
         }
     }
 };
