@@ -1,16 +1,53 @@
-// 16 x 16 tile transposition with SSE2: four 4 x 4 transposes per column group.
+// 16 x 16 tile transposition with SSE2: sixteen 4 x 4 transposes.
 #include "reorder/tile_copy.h"
 
 namespace soafft::reorder {
 namespace {
 
 struct TransposeSSE2 {
-    // The source rows lie a power of two apart, in one cache set, and would
-    // evict each other if each were read four times; they are gathered once
-    // into a local block in bit-reversed row order first.
     template <CachePolicy P>
     static void tile(const float *src, std::uint32_t srcStride, float *dst,
                      std::uint32_t dstStride) {
+        if constexpr (P.nonTemporalStores)
+            tileByWholeRows<P>(src, srcStride, dst, dstStride);
+        else
+            tileByQuads<P>(src, srcStride, dst, dstStride);
+    }
+
+    // Ordinary stores: four source rows at a time, their 64-byte lines read
+    // quad after quad while still in the cache, each 4 x 4 transpose stored
+    // at once as quads of four destination rows.
+    template <CachePolicy P>
+    static void tileByQuads(const float *src, std::uint32_t srcStride, float *dst,
+                            std::uint32_t dstStride) {
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            const float *row[4];
+            for (std::uint32_t k = 0; k < 4; ++k) {
+                row[k] = src + kReverse4[4 * i + k] * srcStride;
+                prefetchAhead<P>(row[k]);
+            }
+            for (std::uint32_t j = 0; j < 4; ++j) {
+                __m128 r0 = _mm_loadu_ps(row[0] + 4 * j);
+                __m128 r1 = _mm_loadu_ps(row[1] + 4 * j);
+                __m128 r2 = _mm_loadu_ps(row[2] + 4 * j);
+                __m128 r3 = _mm_loadu_ps(row[3] + 4 * j);
+                _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+                _mm_storeu_ps(dst + kReverse4[4 * j + 0] * dstStride + 4 * i, r0);
+                _mm_storeu_ps(dst + kReverse4[4 * j + 1] * dstStride + 4 * i, r1);
+                _mm_storeu_ps(dst + kReverse4[4 * j + 2] * dstStride + 4 * i, r2);
+                _mm_storeu_ps(dst + kReverse4[4 * j + 3] * dstStride + 4 * i, r3);
+            }
+        }
+    }
+
+    // Non-temporal stores fill each destination line at once, so a whole
+    // destination row is assembled first. The source rows lie a power of two
+    // apart, in one cache set, and would evict each other if each were read
+    // four times; they are gathered once into a local block in bit-reversed
+    // row order first.
+    template <CachePolicy P>
+    static void tileByWholeRows(const float *src, std::uint32_t srcStride, float *dst,
+                                std::uint32_t dstStride) {
         alignas(64) float block[kTile][kTile];
         for (std::uint32_t x = 0; x < kTile; ++x) {
             const float *row = src + kReverse4[x] * srcStride;
