@@ -125,11 +125,16 @@ const TiledVariant kTiledVariants[] = {
 
 class TiledCopyTest : public ::testing::TestWithParam<TiledVariant> {};
 
-// Destinations aligned to 16 bytes and to a float only: the streaming
-// stores take a different path for each.
+// Every size from the smallest tile to 2^21: tile by tile below
+// kSmallestBlockedCount, then one buffered block, then many. Destinations
+// aligned to 16 bytes and to a float only: the streaming stores take a
+// different path for each.
+constexpr std::uint32_t kLargestTiledTestCount = 1u << 21;
+static_assert(reorder::kSmallestBlockedCount * 64 <= kLargestTiledTestCount);
+
 TEST_P(TiledCopyTest, MatchesPermutationModelBitForBit) {
     if (!GetParam().available()) GTEST_SKIP() << "instruction set not available";
-    for (std::uint32_t m = reorder::kSmallestTiledCount; m <= (1u << 18); m *= 2) {
+    for (std::uint32_t m = reorder::kSmallestTiledCount; m <= kLargestTiledTestCount; m *= 2) {
         for (std::size_t offset : {0u, 1u}) {
             SCOPED_TRACE(::testing::Message() << "m=" << m << " offset=" << offset);
             const auto re = randomPatterns(m, 3 * m), im = randomPatterns(m, 3 * m + 1);
