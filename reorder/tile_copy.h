@@ -11,16 +11,21 @@
 // From kSmallestBlockedCount points on, the rows of such a tile lie a
 // multiple of 2 KiB apart and share a few cache sets: sixteen 64-byte stores
 // into one set, tile after tile, run several times slower than a copy. There
-// the copy goes by blocks of 128 x 64 points (kBlockRows x kBlockCols) with
-// a buffer of its own between reading and writing (Carter and Gatlin's
-// COBRA): k = (a: 7 bits, b, c: 6 bits) and rev(k) = (rev6(c), rev(b),
-// rev7(a)). The 128 source rows of a block, 256 contiguous bytes each, are
-// transposed by 16 x 16 tiles into the buffer, buffer row rev6(c) holding
-// the points in the order rev7(a); then each of the 64 buffer rows is
-// written out as 512 contiguous destination bytes. Blocks go in the order
-// of b, so that each source row is read on from where the last block left
-// it. Still every source point is read once and every destination point
-// written once.
+// the copy goes by blocks of R x C points with a buffer of its own between
+// reading and writing (Carter and Gatlin's COBRA): k = (a: r bits, b, c:
+// c bits) with R = 2^r, C = 2^c, and rev(k) = (rev_c(c), rev(b), rev_r(a)).
+// The R source rows of a block, C contiguous points each, are transposed by
+// 16 x 16 tiles into the buffer, buffer row rev_c(c) holding the points in
+// the order rev_r(a); then each of the C buffer rows is written out as R
+// contiguous destination points. Blocks go in the order of b, so that each
+// source row is read on from where the last block left it. Still every
+// source point is read once and every destination point written once.
+//
+// Blocks of 64 x 64 points (a 16 KiB buffer) up to kSmallestTallBlockCount,
+// 128 x 64 (32 KiB, on the stack) from there: destination runs of 512 bytes
+// instead of 256 pay off once the vector no longer fits the second-level
+// cache, while below that the smaller buffer leaves more of the first-level
+// cache to the data in flight.
 #pragma once
 
 #include <cstdint>
@@ -34,15 +39,21 @@ inline constexpr std::uint32_t kSmallestTiledCount = kTile * kTile;
 inline constexpr std::uint8_t kReverse4[kTile] = {0, 8,  4, 12, 2, 10, 6, 14,
                                                   1, 9, 5, 13, 3, 11, 7, 15};
 
-// The blocked copy: kBlockRows source rows of kBlockCols points, and a
-// buffer of kBlockCols rows of kBlockRows points (32 KiB, on the stack).
-inline constexpr std::uint32_t kBlockRowBits = 7;
-inline constexpr std::uint32_t kBlockColBits = 6;
-inline constexpr std::uint32_t kBlockRows = 1u << kBlockRowBits;
-inline constexpr std::uint32_t kBlockCols = 1u << kBlockColBits;
-inline constexpr std::uint32_t kSmallestBlockedCount = kBlockRows * kBlockCols;
+// The shapes of the blocked copy: RowBits source rows (destination run
+// length) and ColBits source run length, both in bits, at least 4.
+template <std::uint32_t RowBitsValue, std::uint32_t ColBitsValue>
+struct BlockShape {
+    static constexpr std::uint32_t kRowBits = RowBitsValue;
+    static constexpr std::uint32_t kColBits = ColBitsValue;
+    static constexpr std::uint32_t kRows = 1u << kRowBits;
+    static constexpr std::uint32_t kCols = 1u << kColBits;
+};
+using SquareBlock = BlockShape<6, 6>;  // 16 KiB buffer
+using TallBlock = BlockShape<7, 6>;    // 32 KiB buffer
+inline constexpr std::uint32_t kSmallestBlockedCount = 1u << 13;
+inline constexpr std::uint32_t kSmallestTallBlockCount = 1u << 16;
 
-inline std::uint32_t reverseBits(std::uint32_t value, std::uint32_t bits) {
+constexpr std::uint32_t reverseBits(std::uint32_t value, std::uint32_t bits) {
     std::uint32_t out = 0;
     for (std::uint32_t i = 0; i < bits; ++i, value >>= 1) out = (out << 1) | (value & 1u);
     return out;
@@ -94,43 +105,45 @@ void copyByTilesDirect(std::uint32_t m, const float *__restrict srcRe,
     }
 }
 
-// One array of one block: source rows a at src + a * srcStride (their
-// columns b * kBlockCols onwards), destination rows at dst + z * dstStride.
-template <class Transpose, CachePolicy P>
+// One array of one block: source rows a at src + a * srcStride (from their
+// block's first column on), destination rows at dst + z * dstStride.
+template <class Transpose, CachePolicy P, class Shape>
 inline void copyBlock(const float *src, std::uint32_t srcStride, float *dst,
                       std::uint32_t dstStride, float *buffer) {
-    // Tile (g, h): source rows a = rev7(16g + x) = 8 rev4(x) + rev3(g),
+    // Tile (g, h): source rows a = rev_r(16g + x) = G rev4(x) + rev(g),
     // columns 16h .. 16h+15; column c = 16h + j lands in buffer row
-    // rev6(c) = 4 rev4(j) + rev2(h), at positions 16g .. 16g+15.
-    constexpr std::uint32_t kGroups = kBlockRows / kTile;  // 8: g has 3 bits
-    constexpr std::uint32_t kChunks = kBlockCols / kTile;  // 4: h has 2 bits
-    constexpr std::uint8_t kReverse3[kGroups] = {0, 4, 2, 6, 1, 5, 3, 7};
-    constexpr std::uint8_t kReverse2[kChunks] = {0, 2, 1, 3};
+    // rev_c(c) = H rev4(j) + rev(h), at positions 16g .. 16g+15, where
+    // G = R/16 and H = C/16 are the counts of g and h.
+    constexpr std::uint32_t kGroupBits = Shape::kRowBits - 4, kGroups = 1u << kGroupBits;
+    constexpr std::uint32_t kChunkBits = Shape::kColBits - 4, kChunks = 1u << kChunkBits;
     for (std::uint32_t g = 0; g < kGroups; ++g) {
-        const float *rows = src + kReverse3[g] * srcStride;
+        const float *rows = src + reverseBits(g, kGroupBits) * srcStride;
         for (std::uint32_t h = 0; h < kChunks; ++h)
-            Transpose::template tile<kIntoBuffer<P>>(rows + kTile * h, kGroups * srcStride,
-                                                     buffer + kReverse2[h] * kBlockRows + kTile * g,
-                                                     kChunks * kBlockRows);
+            Transpose::template tile<kIntoBuffer<P>>(
+                rows + kTile * h, kGroups * srcStride,
+                buffer + reverseBits(h, kChunkBits) * Shape::kRows + kTile * g,
+                kChunks * Shape::kRows);
     }
-    for (std::uint32_t z = 0; z < kBlockCols; ++z)
-        for (std::uint32_t q = 0; q < kBlockRows; q += kTile)
-            Transpose::template writeRow<P>(dst + z * dstStride + q, buffer + z * kBlockRows + q);
+    for (std::uint32_t z = 0; z < Shape::kCols; ++z)
+        for (std::uint32_t q = 0; q < Shape::kRows; q += kTile)
+            Transpose::template writeRow<P>(dst + z * dstStride + q, buffer + z * Shape::kRows + q);
 }
 
-// Vectors of kSmallestBlockedCount points and more, block by block.
-template <class Transpose, CachePolicy P>
+// Vectors of at least Shape::kRows * Shape::kCols points, block by block.
+template <class Transpose, CachePolicy P, class Shape>
 void copyByBlocks(std::uint32_t m, const float *__restrict srcRe, const float *__restrict srcIm,
                   float *__restrict dstRe, float *__restrict dstIm) {
-    alignas(64) float buffer[kBlockCols * kBlockRows];
-    const std::uint32_t srcStride = m >> kBlockRowBits;
-    const std::uint32_t dstStride = m >> kBlockColBits;
-    const std::uint32_t middleBits = log2Of(m) - kBlockRowBits - kBlockColBits;
+    alignas(64) float buffer[Shape::kCols * Shape::kRows];
+    const std::uint32_t srcStride = m >> Shape::kRowBits;
+    const std::uint32_t dstStride = m >> Shape::kColBits;
+    const std::uint32_t middleBits = log2Of(m) - Shape::kRowBits - Shape::kColBits;
     for (std::uint32_t b = 0; b < (1u << middleBits); ++b) {
-        const std::uint32_t srcOffset = kBlockCols * b;
-        const std::uint32_t dstOffset = kBlockRows * reverseBits(b, middleBits);
-        copyBlock<Transpose, P>(srcRe + srcOffset, srcStride, dstRe + dstOffset, dstStride, buffer);
-        copyBlock<Transpose, P>(srcIm + srcOffset, srcStride, dstIm + dstOffset, dstStride, buffer);
+        const std::uint32_t srcOffset = Shape::kCols * b;
+        const std::uint32_t dstOffset = Shape::kRows * reverseBits(b, middleBits);
+        copyBlock<Transpose, P, Shape>(srcRe + srcOffset, srcStride, dstRe + dstOffset, dstStride,
+                                       buffer);
+        copyBlock<Transpose, P, Shape>(srcIm + srcOffset, srcStride, dstIm + dstOffset, dstStride,
+                                       buffer);
     }
 }
 
@@ -138,10 +151,14 @@ void copyByBlocks(std::uint32_t m, const float *__restrict srcRe, const float *_
 template <class Transpose, CachePolicy P>
 void copyByTiles(std::uint32_t m, const float *srcRe, const float *srcIm, float *dstRe,
                  float *dstIm) {
+    static_assert(SquareBlock::kRows * SquareBlock::kCols <= kSmallestBlockedCount);
+    static_assert(TallBlock::kRows * TallBlock::kCols <= kSmallestTallBlockCount);
     if (m < kSmallestBlockedCount)
         copyByTilesDirect<Transpose, P>(m, srcRe, srcIm, dstRe, dstIm);
+    else if (m < kSmallestTallBlockCount)
+        copyByBlocks<Transpose, P, SquareBlock>(m, srcRe, srcIm, dstRe, dstIm);
     else
-        copyByBlocks<Transpose, P>(m, srcRe, srcIm, dstRe, dstIm);
+        copyByBlocks<Transpose, P, TallBlock>(m, srcRe, srcIm, dstRe, dstIm);
 }
 
 // The tiled copy for each instruction set, one translation unit each.

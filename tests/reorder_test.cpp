@@ -126,11 +126,12 @@ const TiledVariant kTiledVariants[] = {
 class TiledCopyTest : public ::testing::TestWithParam<TiledVariant> {};
 
 // Every size from the smallest tile to 2^21: tile by tile below
-// kSmallestBlockedCount, then one buffered block, then many. Destinations
-// aligned to 16 bytes and to a float only: the streaming stores take a
-// different path for each.
+// kSmallestBlockedCount, then square buffered blocks, then tall ones from
+// kSmallestTallBlockCount, a few blocks and many. Destinations aligned to
+// 16 bytes and to a float only: the streaming stores take a different path
+// for each.
 constexpr std::uint32_t kLargestTiledTestCount = 1u << 21;
-static_assert(reorder::kSmallestBlockedCount * 64 <= kLargestTiledTestCount);
+static_assert(reorder::kSmallestTallBlockCount * 16 <= kLargestTiledTestCount);
 
 TEST_P(TiledCopyTest, MatchesPermutationModelBitForBit) {
     if (!GetParam().available()) GTEST_SKIP() << "instruction set not available";
