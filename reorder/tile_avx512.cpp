@@ -8,6 +8,18 @@ namespace soafft::reorder {
 namespace {
 
 struct TransposeAVX512 {
+    // Writes 16 points around the caches: one 64-byte streaming store where
+    // dst starts a cache line, otherwise the narrower ones of streamRow.
+    static void streamLine(float *dst, __m512 v) {
+        if ((reinterpret_cast<std::uintptr_t>(dst) & 63) == 0) {
+            _mm512_stream_ps(dst, v);
+        } else {
+            alignas(64) float row[kTile];
+            _mm512_store_ps(row, v);
+            streamRow(dst, row);
+        }
+    }
+
     template <CachePolicy P>
     static void tile(const float *src, std::uint32_t srcStride, float *dst,
                      std::uint32_t dstStride) {
@@ -48,9 +60,7 @@ struct TransposeAVX512 {
             for (std::uint32_t l = 0; l < 4; ++l) {
                 float *out = dst + kReverse4[4 * l + k] * dstStride;
                 if constexpr (P.nonTemporalStores) {
-                    alignas(64) float row[kTile];
-                    _mm512_store_ps(row, column[l]);
-                    streamRow(out, row);
+                    streamLine(out, column[l]);
                 } else {
                     _mm512_storeu_ps(out, column[l]);
                 }
@@ -61,7 +71,7 @@ struct TransposeAVX512 {
     template <CachePolicy P>
     static void writeRow(float *dst, const float *row) {
         if constexpr (P.nonTemporalStores)
-            streamRow(dst, row);
+            streamLine(dst, _mm512_load_ps(row));
         else
             _mm512_storeu_ps(dst, _mm512_load_ps(row));
     }
