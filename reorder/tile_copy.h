@@ -29,6 +29,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 #include "reorder/copy_policy.h"
 
@@ -137,13 +139,14 @@ void copyByBlocks(std::uint32_t m, const float *__restrict srcRe, const float *_
     const std::uint32_t srcStride = m >> Shape::kRowBits;
     const std::uint32_t dstStride = m >> Shape::kColBits;
     const std::uint32_t middleBits = log2Of(m) - Shape::kRowBits - Shape::kColBits;
-    for (std::uint32_t b = 0; b < (1u << middleBits); ++b) {
-        const std::uint32_t srcOffset = Shape::kCols * b;
-        const std::uint32_t dstOffset = Shape::kRows * reverseBits(b, middleBits);
-        copyBlock<Transpose, P, Shape>(srcRe + srcOffset, srcStride, dstRe + dstOffset, dstStride,
-                                       buffer);
-        copyBlock<Transpose, P, Shape>(srcIm + srcOffset, srcStride, dstIm + dstOffset, dstStride,
-                                       buffer);
+    // One array after the other: half as many rows in flight at a time.
+    for (auto [src, dst] : {std::pair{srcRe, dstRe}, std::pair{srcIm, dstIm}}) {
+        for (std::uint32_t b = 0; b < (1u << middleBits); ++b) {
+            const std::uint32_t srcOffset = Shape::kCols * b;
+            const std::uint32_t dstOffset = Shape::kRows * reverseBits(b, middleBits);
+            copyBlock<Transpose, P, Shape>(src + srcOffset, srcStride, dst + dstOffset, dstStride,
+                                           buffer);
+        }
     }
 }
 
