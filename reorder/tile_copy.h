@@ -21,11 +21,12 @@
 // source row is read on from where the last block left it. Still every
 // source point is read once and every destination point written once.
 //
-// Blocks of 64 x 64 points (a 16 KiB buffer) up to kSmallestTallBlockCount,
-// 128 x 64 (32 KiB, on the stack) from there: destination runs of 512 bytes
-// instead of 256 pay off once the vector no longer fits the second-level
-// cache, while below that the smaller buffer leaves more of the first-level
-// cache to the data in flight.
+// The buffer is on the stack: blocks of 64 x 64 points (16 KiB) up to
+// kSmallestTallBlockCount, 128 x 64 (32 KiB) from there. Destination runs of
+// 512 bytes instead of 256 pay off once the four arrays no longer fit the
+// second-level cache; below that the smaller buffer leaves more of the
+// first-level cache to the data in flight. Each array is copied whole before
+// the other, so that half as many rows are in flight at a time.
 #pragma once
 
 #include <cstdint>
@@ -139,7 +140,6 @@ void copyByBlocks(std::uint32_t m, const float *__restrict srcRe, const float *_
     const std::uint32_t srcStride = m >> Shape::kRowBits;
     const std::uint32_t dstStride = m >> Shape::kColBits;
     const std::uint32_t middleBits = log2Of(m) - Shape::kRowBits - Shape::kColBits;
-    // One array after the other: half as many rows in flight at a time.
     for (auto [src, dst] : {std::pair{srcRe, dstRe}, std::pair{srcIm, dstIm}}) {
         for (std::uint32_t b = 0; b < (1u << middleBits); ++b) {
             const std::uint32_t srcOffset = Shape::kCols * b;
