@@ -5,6 +5,7 @@
 #include "host/entry_run.h"
 #include "host/isolation.h"
 #include "host/memory_bound.h"
+#include "host/runner_client.h"
 #include "host/verdict.h"
 
 namespace fftbench {
@@ -38,7 +39,7 @@ void relate(std::vector<EntryResult>::iterator first, std::vector<EntryResult>::
 }  // namespace
 
 EntryResult runOne(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
-                   const RunSettings &settings) {
+                   const RunSettings &settings, const std::function<void()> &onReport) {
     EntryResult result = blankResult(plugin, slot, n, settings.threads);
     // A planning peer plans in its first call, which gets the planning limit
     // on top (an hour when there is none); other plug-ins get no extra time.
@@ -47,15 +48,21 @@ EntryResult runOne(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
         : settings.planTimeLimitSeconds > 0 ? settings.planTimeLimitSeconds
                                             : 3600.0;
     const double firstTimeout = settings.timeoutSeconds + planAllowance;
-    const ChildOutcome outcome = runIsolated(
-        [&](const ReportChannel &channel) { measureEntry(plugin, slot, n, settings, channel); },
-        firstTimeout, settings.timeoutSeconds);
+    // A plug-in behind a runner (a Windows DLL) gets the runner's start-up
+    // time, under wine several seconds, on top of its first call.
+    const ChildOutcome outcome =
+        plugin.runner().empty()
+            ? runIsolated(
+                  [&](const ReportChannel &channel) { measureEntry(plugin, slot, n, settings, channel); },
+                  firstTimeout, settings.timeoutSeconds, onReport)
+            : runThroughRunner(plugin.runner(), plugin.path(), slot, n, settings, firstTimeout + 60.0,
+                               settings.timeoutSeconds, onReport);
     judge(outcome, settings.maxError, settings.timeoutSeconds, result);
     return result;
 }
 
 RunReport runBenchmark(const std::vector<BenchTarget> &targets, const RunSettings &settings,
-                       const ProgressFn &progress) {
+                       const RunObserver &observer) {
     RunReport report;
     report.reference = settings.reference;
     report.maxError = settings.maxError;
@@ -78,8 +85,10 @@ RunReport runBenchmark(const std::vector<BenchTarget> &targets, const RunSetting
         const std::size_t firstOfSize = report.results.size();
         for (const BenchTarget &t : targets)
             for (const std::uint32_t slot : t.slots) {
-                if (progress) progress(done, total, blankResult(*t.plugin, slot, n, settings.threads));
-                report.results.push_back(runOne(*t.plugin, slot, n, settings));
+                if (observer.entryStarts)
+                    observer.entryStarts(done, total, blankResult(*t.plugin, slot, n, settings.threads),
+                                         t.plugin->plans());
+                report.results.push_back(runOne(*t.plugin, slot, n, settings, observer.reported));
                 ++done;
             }
         const CopyTime *copy = nullptr;

@@ -19,15 +19,21 @@ struct BenchTarget {
     std::vector<std::uint32_t> slots;
 };
 
-// Called before each entry runs: (index from 0, total, the entry's record
-// with plug-in, slot, name and n filled in).
-using ProgressFn = std::function<void(std::size_t, std::size_t, const EntryResult &)>;
+// What a run tells as it goes; either may be empty.
+struct RunObserver {
+    // Before each entry: (index from 0, total, the entry's record with
+    // plug-in, slot, name and n filled in, whether its plug-in plans).
+    std::function<void(std::size_t, std::size_t, const EntryResult &, bool)> entryStarts;
+    // After each report of the entry's process.
+    std::function<void()> reported;
+};
 
 // One entry at one size, isolated and judged.
+// `onReport` runs after each report of the entry's process.
 EntryResult runOne(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
-                   const RunSettings &settings);
+                   const RunSettings &settings, const std::function<void()> &onReport = {});
 
 RunReport runBenchmark(const std::vector<BenchTarget> &targets, const RunSettings &settings,
-                       const ProgressFn &progress);
+                       const RunObserver &observer = {});
 
 }  // namespace fftbench

@@ -1,16 +1,22 @@
 #include "host/default_paths.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <unistd.h>
 
 namespace fftbench {
 namespace {
 
-std::filesystem::path buildDir() {
+// The folder fftbench's binary is in.
+std::filesystem::path selfDir() {
     std::error_code error;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return ".";
-    return self.parent_path().parent_path();
+    return self.parent_path();
 }
+
+std::filesystem::path buildDir() { return selfDir().parent_path(); }
 
 }  // namespace
 
@@ -21,5 +27,27 @@ std::string defaultPeerPath() {
 }
 
 std::string defaultWisdomPath() { return (buildDir() / "fftw-wisdom.dat").string(); }
+
+std::string defaultRunnerPath() {
+    if (const char *chosen = std::getenv("FFTBENCH_RUNNER"); chosen && *chosen) return chosen;
+    const std::filesystem::path candidates[] = {
+        selfDir() / "fftbench-runner.exe",
+        buildDir().parent_path() / "mingw32" / "host" / "runner" / "fftbench-runner.exe",
+    };
+    for (const auto &c : candidates)
+        if (std::filesystem::is_regular_file(c)) return c.string();
+    return {};
+}
+
+std::string findOnPath(const std::string &name) {
+    const char *path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
+}
 
 }  // namespace fftbench

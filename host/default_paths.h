@@ -10,4 +10,11 @@ std::string defaultPluginPath();  // build/<preset>/plugin/libsoafft.so
 std::string defaultPeerPath();    // build/<preset>/peers/fftw/libfftwpeer.so
 std::string defaultWisdomPath();  // build/<preset>/fftw-wisdom.dat
 
+// fftbench-runner.exe: $FFTBENCH_RUNNER, else beside fftbench, else in the
+// mingw32 build beside this one (build/mingw32/host/runner/); "" if none is.
+std::string defaultRunnerPath();
+
+// The program `name` as the shell's PATH finds it; "" when it is not there.
+std::string findOnPath(const std::string &name);
+
 }  // namespace fftbench

@@ -1,7 +1,11 @@
 #include "host/guarded_arrays.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cstring>
@@ -48,6 +52,31 @@ void removeGuards(const unsigned char *begin, const unsigned char *end) {
     }
 }
 
+// The platform's pages: size, a read-write mapping, and guards in it.
+#ifdef _WIN32
+std::size_t pageBytes() {
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return info.dwPageSize;
+}
+void *mapPages(std::size_t bytes) {
+    return VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+}
+void protectPage(void *page, std::size_t bytes) {
+    DWORD old = 0;
+    VirtualProtect(page, bytes, PAGE_NOACCESS, &old);
+}
+void unmapPages(void *p, std::size_t) { VirtualFree(p, 0, MEM_RELEASE); }
+#else
+std::size_t pageBytes() { return static_cast<std::size_t>(sysconf(_SC_PAGESIZE)); }
+void *mapPages(std::size_t bytes) {
+    void *p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+void protectPage(void *page, std::size_t bytes) { mprotect(page, bytes, PROT_NONE); }
+void unmapPages(void *p, std::size_t bytes) { munmap(p, bytes); }
+#endif
+
 }  // namespace
 
 const char *arrayName(int index) {
@@ -57,22 +86,21 @@ const char *arrayName(int index) {
 }
 
 ArraySet::ArraySet(std::size_t n) : n_(n) {
-    page_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    page_ = pageBytes();
     // Layout: guard | canary, array 0 | guard | canary, array 1 | ... | guard.
     // Each array ends at a guard page; 4N is a multiple of 64 (N >= 16 is a
     // power of two), so every array also starts on a 64-byte boundary.
     const std::size_t dataBytes = n * sizeof(float);
     areaBytes_ = (dataBytes + kMinCanaryBytes + page_ - 1) / page_ * page_;
     mappingBytes_ = kArrayCount * (page_ + areaBytes_) + page_;
-    void *p = mmap(nullptr, mappingBytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                   -1, 0);
-    if (p == MAP_FAILED) throw std::runtime_error("cannot map the arrays");
+    void *p = mapPages(mappingBytes_);
+    if (!p) throw std::runtime_error("cannot map the arrays");
     mapping_ = static_cast<unsigned char *>(p);
     unsigned char *cursor = mapping_;
     int previous = -1;
     const unsigned char *previousEnd = nullptr;
     for (int a = 0; a < kArrayCount; ++a) {
-        mprotect(cursor, page_, PROT_NONE);
+        protectPage(cursor, page_);
         unsigned char *area = cursor + page_;
         std::memset(area, kCanaryByte, areaBytes_ - dataBytes);
         data_[a] = reinterpret_cast<float *>(area + areaBytes_ - dataBytes);
@@ -82,13 +110,13 @@ ArraySet::ArraySet(std::size_t n) : n_(n) {
         previousEnd = area + areaBytes_;
         cursor = area + areaBytes_;
     }
-    mprotect(cursor, page_, PROT_NONE);
+    protectPage(cursor, page_);
     addGuard(cursor, page_, previous, previousEnd, -1, nullptr);
 }
 
 ArraySet::~ArraySet() {
     removeGuards(mapping_, mapping_ + mappingBytes_);
-    munmap(mapping_, mappingBytes_);
+    unmapPages(mapping_, mappingBytes_);
 }
 
 std::vector<std::string> ArraySet::damagedCanaries() const {

@@ -82,8 +82,30 @@ void ReportChannel::send(const ChildReport &report) const {
     (void)written;
 }
 
+ChildExit superviseChild(int pid, int fd, double firstTimeout, double timeout,
+                         const std::function<bool(int)> &readMessage) {
+    ChildExit exit;
+    double allowed = firstTimeout;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(allowed * 1000.0));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) {
+            exit.timedOut = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        if (!readMessage(fd)) break;  // the child is gone, or done
+        allowed = timeout;
+    }
+    close(fd);
+    while (waitpid(pid, &exit.status, 0) < 0 && errno == EINTR) {
+    }
+    return exit;
+}
+
 ChildOutcome runIsolated(const std::function<void(const ReportChannel &)> &work,
-                         double firstTimeout, double timeout) {
+                         double firstTimeout, double timeout, const std::function<void()> &onReport) {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("cannot create a pipe");
     std::fflush(stdout);
@@ -105,29 +127,17 @@ ChildOutcome runIsolated(const std::function<void(const ReportChannel &)> &work,
     close(fds[1]);
 
     ChildOutcome outcome;
-    bool haveFinal = false, timedOut = false;
-    double allowed = firstTimeout;
-    for (;;) {
-        pollfd p{fds[0], POLLIN, 0};
-        const int ready = poll(&p, 1, static_cast<int>(allowed * 1000.0));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0) {
-            timedOut = true;
-            kill(child, SIGKILL);
-            break;
-        }
+    bool haveFinal = false;
+    const ChildExit exit = superviseChild(child, fds[0], firstTimeout, timeout, [&](int fd) {
         ChildReport report;
-        if (!readReport(fds[0], report)) break;  // the child is gone
+        if (!readReport(fd, report)) return false;
         outcome.report = report;
         if (report.final) haveFinal = true;
-        allowed = timeout;
-    }
-    close(fds[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-
-    if (timedOut) {
+        if (onReport) onReport();
+        return true;
+    });
+    const int status = exit.status;
+    if (exit.timedOut) {
         outcome.kind = ChildOutcome::TimedOut;
     } else if (haveFinal && outcome.report.faultSignal != 0) {
         outcome.kind = ChildOutcome::Faulted;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace fftbench {
 
@@ -14,6 +15,7 @@ struct ChildReport {
     // Filled by the work:
     std::int32_t loops = 0;
     double nsMin = 0, nsMedian = 0;  // per transform
+    double prepNs = 0;               // per call, whatever its loops
     double error = 0;
     double planSeconds = -1;
     std::uint32_t planFlags = 0;
@@ -39,15 +41,31 @@ struct ChildOutcome {
     enum Kind { Finished, Faulted, Signaled, Exited, TimedOut } kind = Exited;
     int signal = 0;     // Signaled: the signal that ended the child
     int exitCode = 0;   // Exited without a final report
+    std::string why;    // Signaled or Exited: the child's own account, if any
     ChildReport report; // Finished and Faulted: the last report
 };
 
 // Runs `work` in a child process. The first report must arrive within
 // `firstTimeout` seconds, each later one within `timeout` seconds of the one
 // before, or the child is killed. A fault inside a guard page of an ArraySet
-// ends the child with a Faulted outcome naming the array.
+// ends the child with a Faulted outcome naming the array. `onReport`, if
+// given, runs in fftbench after each report.
 ChildOutcome runIsolated(const std::function<void(const ReportChannel &)> &work,
-                         double firstTimeout, double timeout);
+                         double firstTimeout, double timeout,
+                         const std::function<void()> &onReport = {});
+
+struct ChildExit {
+    bool timedOut = false;  // killed for want of a message in time
+    int status = 0;         // as waitpid gives it
+};
+
+// Watches child `pid` through `fd`, the read end of its pipe: each time the
+// pipe is readable `readMessage(fd)` reads one message, returning false at
+// the end of the stream. The first message must come within `firstTimeout`
+// seconds, each later one within `timeout` of the one before, or the child is
+// killed. Closes `fd` and reaps the child.
+ChildExit superviseChild(int pid, int fd, double firstTimeout, double timeout,
+                         const std::function<bool(int)> &readMessage);
 
 // "SIGSEGV (segmentation fault)".
 const char *describeSignal(int signal);

@@ -26,4 +26,7 @@ void writeMarkdown(std::ostream &out, const RunReport &report);
 // an .svg or .png file. Throws std::runtime_error when gnuplot fails.
 void writePlot(const std::string &path, const RunReport &report);
 
+// Throws std::runtime_error when `path` names no file type writePlot draws.
+void checkPlotPath(const std::string &path);
+
 }  // namespace fftbench

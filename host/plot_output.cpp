@@ -29,6 +29,8 @@ std::string terminalFor(const std::string &path) {
 
 }  // namespace
 
+void checkPlotPath(const std::string &path) { terminalFor(path); }
+
 void writePlot(const std::string &path, const RunReport &report) {
     std::string script = fmt::format(
         "set terminal {}\nset output {}\nset encoding utf8\n"

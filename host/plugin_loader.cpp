@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fmt/format.h>
 
+#include "host/default_paths.h"
+#include "host/pe_image.h"
+#include "host/runner_client.h"
 #include "host/shift_jis.h"
 
 namespace fftbench {
@@ -29,13 +32,53 @@ std::string labelOf(const std::string &path) {
     return stem;
 }
 
-}  // namespace
-
-std::unique_ptr<Plugin> Plugin::load(const std::string &path) {
+void requireFile(const std::string &path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
         throw PluginError(fmt::format("{}: no such plug-in file", path));
     if (!S_ISREG(info.st_mode)) throw PluginError(fmt::format("{}: not a regular file", path));
+}
+
+// The runner for a 32-bit Windows plug-in: fftbench-runner.exe under wine.
+std::vector<std::string> windowsRunner(const std::string &path) {
+    const std::string runner = defaultRunnerPath();
+    if (runner.empty())
+        throw PluginUnavailable(fmt::format(
+            "{}: a 32-bit Windows plug-in, but fftbench-runner.exe is not built "
+            "(cmake --preset mingw32 && cmake --build --preset mingw32); skipped",
+            path));
+    const std::string wine = findOnPath("wine");
+    if (wine.empty())
+        throw PluginUnavailable(
+            fmt::format("{}: a 32-bit Windows plug-in, but wine is not installed; skipped", path));
+    return {wine, runner};
+}
+
+}  // namespace
+
+std::unique_ptr<Plugin> Plugin::load(const std::string &path) {
+    requireFile(path);
+    const PeInfo image = inspectImage(path);
+    if (image.kind == ImageKind::PeOther)
+        throw PluginError(fmt::format(
+            "{}: a Windows image for machine 0x{:04X}; only 32-bit x86 DLLs can be run", path,
+            image.machine));
+    if (image.kind == ImageKind::Pe32X86) {
+        const std::vector<std::string> runner = windowsRunner(path);
+        try {
+            return loadThroughRunner(path, runner);
+        } catch (const PluginUnavailable &) {
+            throw;
+        } catch (const PluginError &e) {
+            const std::string why = e.what();
+            if (why.find("Exec format error") != std::string::npos)
+                throw PluginUnavailable(fmt::format(
+                    "{}: a 32-bit Windows plug-in, but wine cannot run 32-bit programs on this "
+                    "machine (Exec format error); skipped",
+                    path));
+            throw PluginUnavailable(fmt::format("{}; skipped", why));
+        }
+    }
     // dlopen searches the library path for a name without a slash; a file
     // named on the command line is meant as it stands.
     const std::string openPath = path.find('/') == std::string::npos ? "./" + path : path;
@@ -74,6 +117,32 @@ std::unique_ptr<Plugin> Plugin::load(const std::string &path) {
         s.nameShiftJis.assign(table[slot].name, strnlen(table[slot].name, sizeof table[slot].name));
         s.name = shiftJisToUtf8(s.nameShiftJis);
         s.flags = table[slot].flags;
+    }
+    return plugin;
+}
+
+std::unique_ptr<Plugin> Plugin::loadThroughRunner(const std::string &path,
+                                                   const std::vector<std::string> &runner) {
+    requireFile(path);
+    runner::Description d;
+    try {
+        // Generous: wine may set up its prefix on first use.
+        d = describeThroughRunner(runner, path, 300.0);
+    } catch (const std::exception &e) {
+        throw PluginError(fmt::format("{}: through {}: {}", path, runner.back(), e.what()));
+    }
+    std::unique_ptr<Plugin> plugin(new Plugin);
+    plugin->path_ = path;
+    plugin->label_ = std::filesystem::path(path).filename().string();
+    plugin->runner_ = runner;
+    plugin->circuit_ = d.circuit;
+    plugin->entryCount_ = d.entryCount;
+    plugin->creator_ = shiftJisToUtf8(d.creator);
+    for (std::size_t slot = 0; slot < SOAFFT_SLOT_COUNT; ++slot) {
+        SlotInfo &s = plugin->slots_[slot];
+        s.nameShiftJis = d.slots[slot].nameShiftJis;
+        s.name = shiftJisToUtf8(s.nameShiftJis);
+        s.flags = d.slots[slot].flags;
     }
     return plugin;
 }

@@ -9,14 +9,22 @@
 #include <stdexcept>
 #include <string>
 
-#include "peers/fftw/peer_extensions.h"
-#include "plugin/soafft.h"
+#include <vector>
+
+#include "peer_extensions.h"
+#include "soafft.h"
 
 namespace fftbench {
 
 // The file is missing, is not a library, or lacks an export.
 struct PluginError : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+
+// A plug-in this machine cannot run (a Windows DLL where wine cannot run
+// 32-bit programs, or no runner built): fftbench says so and goes on.
+struct PluginUnavailable : PluginError {
+    using PluginError::PluginError;
 };
 
 struct SlotInfo {
@@ -28,18 +36,28 @@ struct SlotInfo {
 
 class Plugin {
 public:
+    // A 32-bit Windows DLL goes through fftbench-runner under wine; anything
+    // else is loaded into this process.
     static std::unique_ptr<Plugin> load(const std::string &path);
+    // Through the runner that `runner` starts, whatever the file is.
+    static std::unique_ptr<Plugin> loadThroughRunner(const std::string &path,
+                                                     const std::vector<std::string> &runner);
     ~Plugin();
     Plugin(const Plugin &) = delete;
     Plugin &operator=(const Plugin &) = delete;
 
     const std::string &path() const { return path_; }
-    // Short name for tables: the file name without "lib" and ".so".
+    // Short name for tables: the file name without "lib" and ".so"; a DLL's
+    // keeps ".dll", so that it stands apart from the same library for Linux.
     const std::string &label() const { return label_; }
     std::uint32_t circuitSignature() const { return circuit_; }
     const std::string &creatorSignature() const { return creator_; }
     std::uint32_t entryCount() const { return entryCount_; }
     const std::array<SlotInfo, SOAFFT_SLOT_COUNT> &slots() const { return slots_; }
+
+    // The command that starts this plug-in's runner; empty when it is loaded
+    // into this process, which alone may call run().
+    const std::vector<std::string> &runner() const { return runner_; }
 
     void run(std::uint32_t slot, std::int32_t n, const float *srcRe, const float *srcIm,
              float *dstRe, float *dstIm, float *twRe, float *twIm, std::int32_t loops) const {
@@ -60,6 +78,7 @@ private:
     void *handle_ = nullptr;
     std::uint32_t circuit_ = 0, entryCount_ = 0;
     std::array<SlotInfo, SOAFFT_SLOT_COUNT> slots_{};
+    std::vector<std::string> runner_;
     decltype(&::runEntry) runEntry_ = nullptr;
     GetPlanningTimeFn planningTime_ = nullptr;
 };

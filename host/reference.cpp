@@ -30,4 +30,9 @@ double relativeError(std::size_t n, const float *srcRe, const float *srcIm, cons
     return maxRef > 0 ? maxDiff / maxRef : maxDiff;
 }
 
+double worseError(double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return std::numeric_limits<double>::quiet_NaN();
+    return std::max(a, b);
+}
+
 }  // namespace fftbench

@@ -10,4 +10,7 @@ namespace fftbench {
 double relativeError(std::size_t n, const float *srcRe, const float *srcIm,
                      const float *dstRe, const float *dstIm);
 
+// The worse of two errors; NaN, a result holding NaN, is worse than any.
+double worseError(double a, double b);
+
 }  // namespace fftbench

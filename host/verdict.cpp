@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include "host/guarded_arrays.h"
-#include "peers/fftw/peer_extensions.h"
+#include "peer_extensions.h"
 
 namespace fftbench {
 namespace {
@@ -34,18 +34,21 @@ void judge(const ChildOutcome &outcome, double maxError, double timeoutSeconds,
         return;
     case ChildOutcome::Signaled:
         result.status = Status::Crashed;
-        result.detail = describeSignal(outcome.signal);
+        result.detail = outcome.why.empty() ? describeSignal(outcome.signal) : outcome.why;
         return;
     case ChildOutcome::Exited:
         result.status = Status::Failed;
-        result.detail = fmt::format("child process exited with status {} before reporting",
-                                    outcome.exitCode);
+        result.detail = !outcome.why.empty()
+                            ? outcome.why
+                            : fmt::format("child process exited with status {} before reporting",
+                                          outcome.exitCode);
         return;
     case ChildOutcome::Finished:
         break;
     }
 
     result.loops = r.loops;
+    result.prepNs = r.prepNs;
     result.error = r.error;
     if (r.planSeconds >= 0) {
         result.planSeconds = r.planSeconds;

@@ -7,7 +7,7 @@
 
 #include "host/bench.h"
 #include "host/guarded_arrays.h"
-#include "peers/fftw/peer_extensions.h"
+#include "peer_extensions.h"
 
 namespace fftbench {
 namespace {
@@ -40,7 +40,7 @@ TEST(Isolation, EachBrokenEntryIsReportedAndTheRunGoesOn) {
     BenchTarget target{plugin.get(), {}};
     for (const auto &c : cases) target.slots.push_back(c.slot);
     target.slots.push_back(7);
-    const RunReport report = runBenchmark({target}, quickSettings(), nullptr);
+    const RunReport report = runBenchmark({target}, quickSettings());
 
     ASSERT_EQ(report.results.size(), std::size(cases) + 1);
     for (std::size_t i = 0; i < std::size(cases); ++i) {

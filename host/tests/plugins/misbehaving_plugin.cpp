@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "plugin/soafft.h"
+#include "soafft.h"
 
 namespace {
 

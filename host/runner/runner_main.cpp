@@ -1,0 +1,109 @@
+// fftbench-runner: runs one request of fftbench's on a plug-in that fftbench
+// cannot load itself (a 32-bit Windows DLL, under wine) and answers in frames
+// on standard output (host/runner_protocol.h). The measurement is fftbench's
+// own (host/entry_measure.cpp), compiled into this program.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "host/entry_measure.h"
+#include "host/runner/runner_platform.h"
+#include "host/runner_protocol.h"
+
+using namespace fftbench;
+using namespace fftbench::runner;
+
+namespace {
+
+void send(const std::vector<unsigned char> &frame) { writeFrameBytes(frame.data(), frame.size()); }
+
+Description describe(const PluginExports &e) {
+    Description d;
+    d.circuit = e.circuit();
+    d.entryCount = e.entryCount();
+    // Zero-filled and larger than the contract asks, so that a plug-in that
+    // forgets a terminator still yields a bounded string.
+    char signature[64] = {};
+    e.creator(signature);
+    d.creator.assign(signature, strnlen(signature, sizeof signature - 1));
+    EntrySpec table[SOAFFT_SLOT_COUNT];
+    std::memset(table, 0, sizeof table);
+    e.entrySpecs(table);
+    for (std::size_t slot = 0; slot < SOAFFT_SLOT_COUNT; ++slot) {
+        d.slots[slot].nameShiftJis.assign(table[slot].name, strnlen(table[slot].name, sizeof table[slot].name));
+        d.slots[slot].flags = table[slot].flags;
+    }
+    return d;
+}
+
+Result measure(const PluginExports &e, std::uint32_t slot, std::int32_t n, const RunSettings &settings) {
+    EntryMeasurement measurement(n, settings);
+    const auto tick = [] { send(encodeProgress()); };
+    const EntryCall call = [&](ArraySet &a, std::int32_t loops) {
+        e.run(slot, n, a[kSrcRe], a[kSrcIm], a[kDstRe], a[kDstIm], a[kTwRe], a[kTwIm], loops);
+    };
+    measurement.firstCalls(call, tick);
+    const Measurement m = measurement.measure(call, tick);
+
+    Result r;
+    r.loops = m.loops;
+    r.nsMin = m.nsMin;
+    r.nsMedian = m.nsMedian;
+    r.prepNs = m.prepNs;
+    r.sourceChanged = m.sourceChanged;
+    r.damaged = m.damaged;
+    // The input as filled before the calls, so that fftbench can confirm it
+    // checks against the same one; and what the last call left.
+    for (std::size_t t = 0; t < measurement.callerCount(); ++t) {
+        ArraySet input(static_cast<std::size_t>(n));
+        fillSource(input, settings.seed, t);
+        r.sourceFingerprints.push_back(fingerprint(input[kSrcRe], input.size()));
+        r.sourceFingerprints.push_back(fingerprint(input[kSrcIm], input.size()));
+        const ArraySet &a = measurement.arrays(t);
+        r.destinations.emplace_back(a[kDstRe], a[kDstRe] + n);
+        r.destinations.emplace_back(a[kDstIm], a[kDstIm] + n);
+    }
+    return r;
+}
+
+long long number(const char *text, const char *what) {
+    char *end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (!*text || *end) throw std::runtime_error(std::string("bad ") + what + " '" + text + "'");
+    return value;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    claimFrameOutput();
+    try {
+        const std::string request = argc > 1 ? argv[1] : "";
+        if (request == "describe" && argc == 3) {
+            send(encode(describe(loadPlugin(argv[2]))));
+            return 0;
+        }
+        if (request == "run" && argc == 9) {
+            const PluginExports exports = loadPlugin(argv[2]);
+            const auto slot = static_cast<std::uint32_t>(number(argv[3], "slot"));
+            const auto n = static_cast<std::int32_t>(number(argv[4], "size"));
+            RunSettings settings;
+            settings.seed = static_cast<std::uint32_t>(number(argv[5], "seed"));
+            settings.minTimeSeconds = std::strtod(argv[6], nullptr);
+            settings.repeat = static_cast<int>(number(argv[7], "repeat count"));
+            settings.threads = static_cast<int>(number(argv[8], "thread count"));
+            if (n < 16 || (n & (n - 1)) != 0 || slot > 15 || settings.threads < 1 || settings.threads > 64)
+                throw std::runtime_error("request out of range");
+            installFaultTrap();
+            send(encode(measure(exports, slot, n, settings)));
+            return 0;
+        }
+        throw std::runtime_error(
+            "usage: fftbench-runner describe PLUGIN | run PLUGIN SLOT N SEED MIN_TIME_S REPEAT THREADS");
+    } catch (const std::exception &e) {
+        send(encodeError(e.what()));
+        return 2;
+    }
+}

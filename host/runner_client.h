@@ -1,0 +1,35 @@
+// fftbench's side of fftbench-runner (host/runner/): starting it for a
+// request, reading its frames with the same timeouts as any child process,
+// and turning them into what fftbench reports.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/isolation.h"
+#include "host/options.h"
+#include "host/runner_protocol.h"
+
+namespace fftbench {
+
+// The command that starts the runner, before the request's arguments:
+// {"wine", ".../fftbench-runner.exe"} or, for a POSIX build, {".../fftbench-runner"}.
+using RunnerCommand = std::vector<std::string>;
+
+// The plug-in's description, read through the runner. Throws
+// std::runtime_error with the runner's reason, or with the last line the
+// command wrote on standard error when it gave no frame at all.
+runner::Description describeThroughRunner(const RunnerCommand &runner, const std::string &plugin,
+                                          double timeoutSeconds);
+
+// One entry at one size, measured by the runner; the result it returns is
+// checked here against FFTW as for any plug-in, on the input fftbench fills
+// from the same seed. `onReport` runs after each frame.
+ChildOutcome runThroughRunner(const RunnerCommand &runner, const std::string &plugin,
+                              std::uint32_t slot, std::int32_t n, const RunSettings &settings,
+                              double firstTimeout, double timeout,
+                              const std::function<void()> &onReport = {});
+
+}  // namespace fftbench
