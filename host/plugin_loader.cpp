@@ -67,16 +67,15 @@ std::unique_ptr<Plugin> Plugin::load(const std::string &path) {
         const std::vector<std::string> runner = windowsRunner(path);
         try {
             return loadThroughRunner(path, runner);
-        } catch (const PluginUnavailable &) {
-            throw;
-        } catch (const PluginError &e) {
-            const std::string why = e.what();
-            if (why.find("Exec format error") != std::string::npos)
+        } catch (const PluginUnavailable &e) {
+            // wine32's loader is a 32-bit Linux program, which a kernel
+            // without 32-bit support refuses.
+            if (std::string(e.what()).find("Exec format error") != std::string::npos)
                 throw PluginUnavailable(fmt::format(
                     "{}: a 32-bit Windows plug-in, but wine cannot run 32-bit programs on this "
                     "machine (Exec format error); skipped",
                     path));
-            throw PluginUnavailable(fmt::format("{}; skipped", why));
+            throw PluginUnavailable(fmt::format("{}; skipped", e.what()));
         }
     }
     // dlopen searches the library path for a name without a slash; a file
@@ -128,6 +127,8 @@ std::unique_ptr<Plugin> Plugin::loadThroughRunner(const std::string &path,
     try {
         // Generous: wine may set up its prefix on first use.
         d = describeThroughRunner(runner, path, 300.0);
+    } catch (const RunnerSilent &e) {
+        throw PluginUnavailable(fmt::format("{}: through {}: {}", path, runner.back(), e.what()));
     } catch (const std::exception &e) {
         throw PluginError(fmt::format("{}: through {}: {}", path, runner.back(), e.what()));
     }

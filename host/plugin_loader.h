@@ -39,7 +39,8 @@ public:
     // A 32-bit Windows DLL goes through fftbench-runner under wine; anything
     // else is loaded into this process.
     static std::unique_ptr<Plugin> load(const std::string &path);
-    // Through the runner that `runner` starts, whatever the file is.
+    // Through the runner that `runner` starts, whatever the file is. Throws
+    // PluginUnavailable when the runner gives no answer at all.
     static std::unique_ptr<Plugin> loadThroughRunner(const std::string &path,
                                                      const std::vector<std::string> &runner);
     ~Plugin();

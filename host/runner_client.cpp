@@ -168,9 +168,10 @@ runner::Description describeThroughRunner(const RunnerCommand &runner, const std
     });
     const std::string errorLine = lastErrorLine(s.errors);
     if (have) return description;
-    if (why.empty()) why = exit.timedOut ? fmt::format("no answer within {:g} s", timeoutSeconds) : errorLine;
-    if (why.empty()) why = fmt::format("{} ended without an answer", runner.front());
-    throw std::runtime_error(why);
+    if (!why.empty()) throw std::runtime_error(why);
+    if (exit.timedOut) throw RunnerSilent(fmt::format("no answer within {:g} s", timeoutSeconds));
+    throw RunnerSilent(errorLine.empty() ? fmt::format("{} ended without an answer", runner.front())
+                                         : errorLine);
 }
 
 ChildOutcome runThroughRunner(const RunnerCommand &runner, const std::string &plugin,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,14 @@ namespace fftbench {
 // {"wine", ".../fftbench-runner.exe"} or, for a POSIX build, {".../fftbench-runner"}.
 using RunnerCommand = std::vector<std::string>;
 
+// The runner gave no answer at all: it (or wine) could not start, died, or
+// timed out. The message is the last line it wrote on standard error.
+struct RunnerSilent : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // The plug-in's description, read through the runner. Throws
-// std::runtime_error with the runner's reason, or with the last line the
-// command wrote on standard error when it gave no frame at all.
+// std::runtime_error with the runner's reason, or RunnerSilent.
 runner::Description describeThroughRunner(const RunnerCommand &runner, const std::string &plugin,
                                           double timeoutSeconds);
 

@@ -22,8 +22,18 @@ RunSettings quickSettings() {
     return s;
 }
 
-TEST(Isolation, EachBrokenEntryIsReportedAndTheRunGoesOn) {
-    const auto plugin = Plugin::load(MISBEHAVING_PLUGIN);
+// The same plug-in loaded into fftbench, or measured by fftbench-runner (its
+// POSIX build, which differs from the Windows one only in how it loads the
+// plug-in and traps faults) and answered through the runner's frames.
+std::unique_ptr<Plugin> loadMisbehaving(bool throughRunner) {
+    return throughRunner ? Plugin::loadThroughRunner(MISBEHAVING_PLUGIN, {FFTBENCH_RUNNER})
+                         : Plugin::load(MISBEHAVING_PLUGIN);
+}
+
+class BrokenEntries : public ::testing::TestWithParam<bool> {};
+
+TEST_P(BrokenEntries, EachIsReportedAndTheRunGoesOn) {
+    const auto plugin = loadMisbehaving(GetParam());
     const struct {
         std::uint32_t slot;
         Status status;
@@ -53,16 +63,20 @@ TEST(Isolation, EachBrokenEntryIsReportedAndTheRunGoesOn) {
     EXPECT_EQ(control.status, Status::Ok) << control.detail;
     EXPECT_LT(control.error, 1e-6);
     EXPECT_GT(control.gflops(), 0.0);
+    EXPECT_GE(control.prepNs, 0.0);
 }
 
-TEST(Isolation, ThreadsEachCheckTheirOwnArrays) {
-    const auto plugin = Plugin::load(MISBEHAVING_PLUGIN);
+TEST_P(BrokenEntries, ThreadsEachCheckTheirOwnArrays) {
+    const auto plugin = loadMisbehaving(GetParam());
     RunSettings settings = quickSettings();
     settings.threads = 3;
     EXPECT_EQ(runOne(*plugin, 7, 64, settings).status, Status::Ok);
     const EntryResult broken = runOne(*plugin, 4, 64, settings);
     EXPECT_EQ(broken.status, Status::OutOfBounds) << broken.detail;
 }
+
+INSTANTIATE_TEST_SUITE_P(Isolation, BrokenEntries, ::testing::Values(false, true),
+                         [](const auto &info) { return info.param ? "ThroughRunner" : "InProcess"; });
 
 TEST(Isolation, PeerEntriesPassTheCheckAndReportPlanning) {
     unsetenv(PEER_ENV_WISDOM);
