@@ -53,6 +53,7 @@ void writeJson(std::ostream &out, const RunReport &report) {
                                    {"loops", r.ok() ? json(r.loops) : json(nullptr)},
                                    {"ns_min", number(r.nsMin)},
                                    {"ns_median", number(r.nsMedian)},
+                                   {"prep_ns", number(r.prepNs)},
                                    {"gflops", number(r.gflops())},
                                    {"gflops_best", number(r.bestGflops())},
                                    {"ratio", number(r.ratio)},

@@ -54,6 +54,10 @@ void writeMarkdown(std::ostream &out, const RunReport &report) {
                [](const EntryResult &r) { return r.ok() ? fixedOrDash(r.ratio, 2) : failureMark(r); });
     }
 
+    out << "### Per-call preparation in ns (the twiddle table; paid once per call, whatever its "
+           "repetitions, and not in the times above)\n\n";
+    matrix(out, series, sizes, [](const EntryResult &r) { return fixedOrDash(r.prepNs, 0); });
+
     if (!report.copies.empty()) {
         out << fmt::format("### Memory bound (N ≥ {})\n\n", sizeLabel(report.boundFrom))
             << "Bound = 1.3 × (passes + 1) × the median time of one plain copy of both arrays; "

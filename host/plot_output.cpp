@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fmt/format.h>
@@ -5,6 +6,7 @@
 
 #include "host/entry_series.h"
 #include "host/output.h"
+#include "host/plot_labels.h"
 
 namespace fftbench {
 namespace {
@@ -22,8 +24,8 @@ std::string gnuplotString(const std::string &text) {
 std::string terminalFor(const std::string &path) {
     const auto dot = path.rfind('.');
     const std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
-    if (ext == "svg") return "svg size 1100,760 dynamic enhanced font 'sans,11' background rgb 'white'";
-    if (ext == "png") return "pngcairo size 1100,760 enhanced font 'sans,10'";
+    if (ext == "svg") return "svg size 1200,1000 dynamic enhanced font 'sans,11' background rgb 'white'";
+    if (ext == "png") return "pngcairo size 1200,1000 enhanced font 'sans,10'";
     throw std::runtime_error(fmt::format("plot file {}: use .svg or .png", path));
 }
 
@@ -32,33 +34,90 @@ std::string terminalFor(const std::string &path) {
 void checkPlotPath(const std::string &path) { terminalFor(path); }
 
 void writePlot(const std::string &path, const RunReport &report) {
+    struct Line {
+        std::string title, colour, gflops, ratio;
+        int pointType = 7;
+    };
+    // Filled shapes first, then open ones: entry k of every plug-in has the
+    // same shape, so the same entry of two builds of a library lines up.
+    static const int pointTypes[] = {7, 5, 9, 13, 11, 15, 6, 4, 8, 12, 10, 14, 1, 2, 3};
+
+    const std::vector<EntrySeries> all = seriesOf(report);
+    std::vector<std::string> plugins;
+    for (const EntrySeries &s : all)
+        if (std::find(plugins.begin(), plugins.end(), s.points.front()->plugin) == plugins.end())
+            plugins.push_back(s.points.front()->plugin);
+    std::vector<Line> lines;
+    for (std::size_t family = 0; family < plugins.size(); ++family) {
+        std::vector<const EntrySeries *> own;
+        std::vector<std::string> names;
+        for (const EntrySeries &s : all)
+            if (s.points.front()->plugin == plugins[family]) {
+                own.push_back(&s);
+                names.push_back(s.points.front()->entry);
+            }
+        for (std::size_t k = 0; k < own.size(); ++k) {
+            const EntryResult &first = *own[k]->points.front();
+            Line line;
+            line.title = fmt::format("{} #{} {}", first.plugin, first.slot, shortAsciiName(first.entry, names));
+            line.colour = familyColour(family, k, own.size());
+            line.pointType = pointTypes[k % std::size(pointTypes)];
+            for (const EntryResult *r : own[k]->points) {
+                if (!r->ok()) continue;
+                line.gflops += fmt::format("{} {:.6g}\n", r->n, r->gflops());
+                if (!std::isnan(r->ratio)) line.ratio += fmt::format("{} {:.6g}\n", r->n, r->ratio);
+            }
+            if (!line.gflops.empty()) lines.push_back(line);  // nothing checked to draw otherwise
+        }
+    }
+    const bool ratioPanel = std::any_of(lines.begin(), lines.end(), [](const Line &l) { return !l.ratio.empty(); });
+
+    const auto sizes = sizesOf(report);
+    const double low = sizes.empty() ? 16 : sizes.front() / 1.4, high = sizes.empty() ? 65536 : sizes.back() * 1.4;
     std::string script = fmt::format(
         "set terminal {}\nset output {}\nset encoding utf8\n"
-        "set title 'GFLOPS = 5 N log_2 N / median time (checked results only; {} thread{})'\n"
-        "set logscale x 2\nset format x '2^{{%L}}'\nset xlabel 'N'\nset ylabel 'GFLOPS'\n"
-        "set yrange [0:*]\nset grid\nset key below noenhanced\n",
-        terminalFor(path), gnuplotString(path), report.threads, report.threads == 1 ? "" : "s");
+        "set multiplot title 'fftbench: checked results only, {} thread{}' font ',13'\n"
+        "set lmargin at screen 0.08\nset rmargin at screen 0.68\n"
+        "set tmargin at screen 0.94\nset bmargin at screen {}\n"
+        "set logscale x 2\nset format x '2^{{%L}}'\nset xrange [{}:{}]\nset grid\n"
+        "set ylabel 'GFLOPS = 5 N log_2 N / median time'\nset yrange [0:*]\n"
+        "set key outside right top vertical noenhanced font ',10' spacing 1.15 title 'plug-in #slot entry'\n",
+        terminalFor(path), gnuplotString(path), report.threads, report.threads == 1 ? "" : "s",
+        ratioPanel ? "0.55" : "0.10", low, high);
+    if (!ratioPanel) script += "set xlabel 'N'\n";
 
-    std::vector<std::string> plots;
-    int block = 0;
-    for (const EntrySeries &s : seriesOf(report)) {
-        std::string data;
-        for (const EntryResult *r : s.points)
-            if (r->ok()) data += fmt::format("{} {:.6g}\n", r->n, r->gflops());
-        if (data.empty()) continue;  // nothing checked to draw
-        script += fmt::format("$d{} << EOD\n{}EOD\n", block, data);
-        plots.push_back(fmt::format("$d{} using 1:2 with linespoints title {}", block,
-                                    gnuplotString(s.label)));
-        ++block;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        script += fmt::format("$g{} << EOD\n{}EOD\n", i, lines[i].gflops);
+        if (!lines[i].ratio.empty()) script += fmt::format("$r{} << EOD\n{}EOD\n", i, lines[i].ratio);
     }
-    if (plots.empty()) {
+    auto plotAll = [&](const char *data, bool titled) {
+        std::string command = "plot ";
+        bool firstPlot = true;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (data[0] == 'r' && lines[i].ratio.empty()) continue;
+            command += fmt::format("{}${}{} using 1:2 with linespoints lw 1.5 pt {} ps 0.9 lc rgb '{}' {}",
+                                   firstPlot ? "" : ", \\\n     ", data, i, lines[i].pointType,
+                                   lines[i].colour,
+                                   titled ? "title " + gnuplotString(lines[i].title) : std::string("notitle"));
+            firstPlot = false;
+        }
+        return command;
+    };
+    if (lines.empty()) {
         script += "set label 'no entry passed the check' at graph 0.3, graph 0.5\n"
                   "plot [16:65536] [0:1] NaN notitle\n";
     } else {
-        script += "plot ";
-        for (std::size_t i = 0; i < plots.size(); ++i) script += (i ? ", \\\n     " : "") + plots[i];
-        script += "\n";
+        script += plotAll("g", true) + "\n";
     }
+    if (ratioPanel) {
+        script += fmt::format(
+            "set tmargin at screen 0.45\nset bmargin at screen 0.07\nunset key\nset xlabel 'N'\n"
+            "set logscale y 2\nset yrange [*:*]\nset format y '%g'\n"
+            "set ylabel {} noenhanced\n",
+            gnuplotString(fmt::format("speed / {} at the same N (log scale)", report.reference)));
+        script += plotAll("r", false) + ", \\\n     1 with lines dt 2 lw 1.5 lc rgb 'gray30' notitle\n";
+    }
+    script += "unset multiplot\n";
 
     FILE *gnuplot = popen("gnuplot", "w");
     if (!gnuplot) throw std::runtime_error("cannot start gnuplot");

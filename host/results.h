@@ -30,7 +30,7 @@ struct EntryResult {
     std::string detail;   // why it is not ok
     std::int32_t loops = 0;
     double nsMin = kNaN, nsMedian = kNaN;  // per transform; set only when ok
-    double prepNs = kNaN;  // what one call does once whatever its loops (twiddle table)
+    double prepNs = kNaN;  // what a call does once whatever its loops (twiddle table); when ok
     double error = kNaN;                   // max|X - Xref| / max|Xref|
     double planSeconds = kNaN;             // reported by planning peers
     bool planFromWisdom = false, planTimeLimited = false;

@@ -16,8 +16,8 @@ void writeTable(std::ostream &out, const RunReport &report) {
                                       [](const EntryResult &r) { return !std::isnan(r.ratio); });
     const std::string ratioHead = anyRatio ? fmt::format("/ {}", report.reference) : "";
 
-    std::vector<std::string> head = {"plug-in", "slot", "entry", "loops", "min ns", "median ns",
-                                     "GFLOPS"};
+    std::vector<std::string> head = {"plug-in", "slot", "entry",     "loops",
+                                     "min ns",  "median ns", "prep ns", "GFLOPS"};
     if (!ratioHead.empty()) head.push_back(ratioHead);
     head.push_back("error");
     if (anyPlan) head.push_back("plan s");
@@ -34,6 +34,7 @@ void writeTable(std::ostream &out, const RunReport &report) {
                                         r.ok() ? std::to_string(r.loops) : "-",
                                         fixedOrDash(r.nsMin, 1),
                                         fixedOrDash(r.nsMedian, 1),
+                                        fixedOrDash(r.prepNs, 0),
                                         fixedOrDash(r.gflops(), 2)};
         if (!ratioHead.empty()) row.push_back(fixedOrDash(r.ratio, 2));
         row.push_back(scientificOrDash(r.error));

@@ -48,7 +48,6 @@ void judge(const ChildOutcome &outcome, double maxError, double timeoutSeconds,
     }
 
     result.loops = r.loops;
-    result.prepNs = r.prepNs;
     result.error = r.error;
     if (r.planSeconds >= 0) {
         result.planSeconds = r.planSeconds;
@@ -71,6 +70,7 @@ void judge(const ChildOutcome &outcome, double maxError, double timeoutSeconds,
         result.status = Status::Ok;
         result.nsMin = r.nsMin;
         result.nsMedian = r.nsMedian;
+        result.prepNs = r.prepNs;
     }
 }
 

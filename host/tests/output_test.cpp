@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "host/output.h"
+#include "host/plot_labels.h"
 
 namespace fftbench {
 namespace {
@@ -28,6 +29,7 @@ RunReport sampleReport() {
     ok.loops = 10;
     ok.nsMin = 1.0e6;
     ok.nsMedian = 1.1e6;
+    ok.prepNs = 2500;
     ok.error = 2e-6;
     ok.ratio = 0.5;
     ok.passes = 9;
@@ -37,7 +39,7 @@ RunReport sampleReport() {
     wrong.entry = "周波数/基数2/バタフライ5/SOA/SSE, \"quoted\"";
     wrong.status = Status::Wrong;
     wrong.detail = "error 9.90e-01 over the bound 1e-04";
-    wrong.nsMin = wrong.nsMedian = kNaN;
+    wrong.nsMin = wrong.nsMedian = wrong.prepNs = kNaN;
     wrong.ratio = kNaN;
     wrong.error = 0.99;
     EntryResult peer = ok;
@@ -83,13 +85,14 @@ TEST(Output, CsvHasEveryFigureAndNoSpeedForFailures) {
     for (const auto &row : rows) EXPECT_EQ(row.size(), header.size());
     EXPECT_EQ(rows[0][column("status")], "ok");
     EXPECT_EQ(rows[0][column("ns_median")], "1.1e+06");
+    EXPECT_EQ(rows[0][column("prep_ns")], "2500");
     EXPECT_EQ(rows[0][column("gflops")], fmt::format("{:.6g}", 5.0 * (1 << 18) * 18 / 1.1e6));
     EXPECT_EQ(rows[0][column("copy_ns")], "140000");
     EXPECT_EQ(rows[0][column("bound_ns")], "1.82e+06");
     EXPECT_EQ(rows[1][column("entry")], "周波数/基数2/バタフライ5/SOA/SSE, \"quoted\"");
     EXPECT_EQ(rows[1][column("status")], "wrong");
     EXPECT_EQ(rows[1][column("error")], "0.99");
-    for (const char *speed : {"loops", "ns_min", "ns_median", "gflops", "gflops_best", "ratio"})
+    for (const char *speed : {"loops", "ns_min", "ns_median", "prep_ns", "gflops", "gflops_best", "ratio"})
         EXPECT_EQ(rows[1][column(speed)], "") << speed;
     EXPECT_EQ(rows[2][column("plan_s")], "12.5");
     EXPECT_EQ(rows[2][column("plan_time_limited")], "1");
@@ -108,9 +111,10 @@ TEST(Output, JsonHasSettingsPluginsCopiesAndResults) {
     EXPECT_EQ(ok["status"], "ok");
     EXPECT_DOUBLE_EQ(ok["gflops"].get<double>(), 5.0 * (1 << 18) * 18 / 1.1e6);
     EXPECT_EQ(ok["passes"], 9);
+    EXPECT_EQ(ok["prep_ns"], 2500.0);
     EXPECT_EQ(wrong["status"], "wrong");
     EXPECT_EQ(wrong["detail"], "error 9.90e-01 over the bound 1e-04");
-    for (const char *speed : {"loops", "ns_min", "ns_median", "gflops", "ratio"})
+    for (const char *speed : {"loops", "ns_min", "ns_median", "prep_ns", "gflops", "ratio"})
         EXPECT_TRUE(wrong[speed].is_null()) << speed;
     EXPECT_EQ(peer["plan"]["time_limited"], true);
     EXPECT_TRUE(ok["plan"].is_null());
@@ -124,6 +128,10 @@ TEST(Output, TableAndMarkdownShowFailuresAsFailures) {
     EXPECT_NE(table.str().find("(plain copy of both arrays: 140000 ns)"), std::string::npos);
     EXPECT_NE(table.str().find("12.50 (time-limited)"), std::string::npos);
     EXPECT_NE(table.str().find("3 results, 2 checked and accurate, 1 failed"), std::string::npos);
+    EXPECT_NE(table.str().find("prep ns"), std::string::npos);
+    EXPECT_NE(table.str().find(" 2500 "), std::string::npos);
+    EXPECT_NE(markdown.str().find("### Per-call preparation"), std::string::npos);
+    EXPECT_NE(markdown.str().find("| 2500 |"), std::string::npos);
     EXPECT_NE(markdown.str().find("| ✗ wrong |"), std::string::npos);
     EXPECT_NE(markdown.str().find(fmt::format("| {:.1f} |", 5.0 * (1 << 18) * 18 / 1.1e6)),
               std::string::npos);
@@ -135,10 +143,45 @@ TEST(Output, PlotIsAnSvgWithOneLinePerCheckedEntry) {
     std::ifstream in(path);
     const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(svg.find("<svg"), std::string::npos);
-    EXPECT_NE(svg.find("FFTW_PATIENT"), std::string::npos);
+    EXPECT_NE(svg.find("fftwpeer #2 FFTW_PATIENT"), std::string::npos);
+    EXPECT_NE(svg.find("soafft #2 Radix4 SSE"), std::string::npos);
+    EXPECT_NE(svg.find("speed / FFTW_PATIENT"), std::string::npos);  // the ratio panel
+    EXPECT_EQ(svg.find("\u5468"), std::string::npos);             // no CJK to draw
     EXPECT_EQ(svg.find("quoted"), std::string::npos);  // the failed entry has no line
     std::remove(path.c_str());
     EXPECT_THROW(writePlot(::testing::TempDir() + "plot.gif", sampleReport()), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace fftbench
+
+namespace fftbench {
+namespace {
+
+TEST(PlotLabels, ShortAsciiNamesKeepWhatTellsEntriesApart) {
+    const std::vector<std::string> soafft = {
+        "周波数/基数2/バタフライ5/SOA/SSE", "周波数/基数4/SOA/SSE", "周波数/基数4/SOA/3DNE/キャッシュ制御"};
+    EXPECT_EQ(shortAsciiName(soafft[0], soafft), "Radix2 Bfly5 SSE");
+    EXPECT_EQ(shortAsciiName(soafft[1], soafft), "Radix4 SSE");
+    EXPECT_EQ(shortAsciiName(soafft[2], soafft), "Radix4 3DNE CacheCtl");
+    const std::vector<std::string> peer = {"FFTW_ESTIMATE", "FFTW_PATIENT"};
+    EXPECT_EQ(shortAsciiName("FFTW_PATIENT", peer), "FFTW_PATIENT");
+    // Alone, nothing is shared; unknown CJK text is left out.
+    EXPECT_EQ(shortAsciiName(soafft[1], {soafft[1]}), "Freq Radix4 SOA SSE");
+    EXPECT_EQ(shortAsciiName("試験", {"試験"}), "entry");
+}
+
+TEST(PlotLabels, PlugInsGetFamiliesAndEntriesShadesOfThem) {
+    EXPECT_EQ(familyColour(0, 0, 8).size(), 7u);
+    EXPECT_NE(familyColour(0, 0, 8), familyColour(0, 7, 8));
+    EXPECT_NE(familyColour(0, 3, 8), familyColour(1, 3, 8));
+    // Blue family: blue the strongest channel; red family: red.
+    auto channel = [](const std::string &c, int i) { return std::stoi(c.substr(1 + 2 * i, 2), nullptr, 16); };
+    for (std::size_t k = 0; k < 8; ++k) {
+        const std::string blue = familyColour(0, k, 8), red = familyColour(1, k, 8);
+        EXPECT_GT(channel(blue, 2), channel(blue, 0)) << blue;
+        EXPECT_GT(channel(red, 0), channel(red, 2)) << red;
+    }
 }
 
 }  // namespace
