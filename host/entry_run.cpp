@@ -8,6 +8,15 @@
 
 namespace fftbench {
 
+void recordMeasurement(ChildReport &report, const Measurement &m) {
+    report.loops = m.loops;
+    report.nsMin = m.nsMin;
+    report.nsMedian = m.nsMedian;
+    report.prepNs = m.prepNs;
+    report.sourceChanged = m.sourceChanged;
+    std::strncpy(report.damaged, m.damaged.c_str(), sizeof report.damaged - 1);
+}
+
 void measureEntry(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
                   const RunSettings &settings, const ReportChannel &channel) {
     EntryMeasurement measurement(n, settings);
@@ -26,13 +35,7 @@ void measureEntry(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
         report.planFlags = planFlags;
     }
 
-    const Measurement m = measurement.measure(call, tick);
-    report.loops = m.loops;
-    report.nsMin = m.nsMin;
-    report.nsMedian = m.nsMedian;
-    report.prepNs = m.prepNs;
-    report.sourceChanged = m.sourceChanged;
-    std::strncpy(report.damaged, m.damaged.c_str(), sizeof report.damaged - 1);
+    recordMeasurement(report, measurement.measure(call, tick));
 
     // The check, on what the last timed call left in every caller's arrays.
     report.error = 0;

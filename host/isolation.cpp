@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <ucontext.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,52 +12,25 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "host/guarded_arrays.h"
+#include "host/guard_fault_trap.h"
 
 namespace fftbench {
 namespace {
 
 int reportFd = -1;  // the child's end of the pipe, for the fault handler
 
-void onFault(int signal, siginfo_t *info, void *context) {
-    FaultPlace place;
-    if (reportFd >= 0 && ArraySet::locateFault(info->si_addr, place)) {
-        ChildReport report;
-        report.final = 1;
-        report.faultSignal = signal;
-        report.faultArray = place.array;
-        report.faultPastEnd = place.pastEnd ? 1 : 0;
-        report.faultDistance = place.distance;
-#if defined(__x86_64__) && defined(REG_ERR)
-        // Bit 1 of the page-fault error code: the access was a write.
-        const auto *uc = static_cast<const ucontext_t *>(context);
-        report.faultWrite = (uc->uc_mcontext.gregs[REG_ERR] & 2) ? 1 : 0;
-#else
-        (void)context;
-#endif
-        ssize_t written = write(reportFd, &report, sizeof report);
-        (void)written;
-        _exit(3);
-    }
-    // Not in a guard page: die of the signal as usual.
-    struct sigaction plain {};
-    plain.sa_handler = SIG_DFL;
-    sigaction(signal, &plain, nullptr);
-    raise(signal);
-}
-
-void installFaultHandler() {
-    static char alternateStack[1 << 16];
-    stack_t stack{};
-    stack.ss_sp = alternateStack;
-    stack.ss_size = sizeof alternateStack;
-    sigaltstack(&stack, nullptr);
-    struct sigaction action {};
-    action.sa_sigaction = onFault;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGSEGV, &action, nullptr);
-    sigaction(SIGBUS, &action, nullptr);
+// Sends the fault as the child's final report and ends the child.
+void reportFault(const FaultPlace &place, int signal, int write) {
+    ChildReport report;
+    report.final = 1;
+    report.faultSignal = signal;
+    report.faultArray = place.array;
+    report.faultPastEnd = place.pastEnd ? 1 : 0;
+    report.faultDistance = place.distance;
+    report.faultWrite = write;
+    ssize_t written = ::write(reportFd, &report, sizeof report);
+    (void)written;
+    _exit(3);
 }
 
 bool readReport(int fd, ChildReport &report) {
@@ -115,7 +87,7 @@ ChildOutcome runIsolated(const std::function<void(const ReportChannel &)> &work,
     if (child == 0) {
         close(fds[0]);
         reportFd = fds[1];
-        installFaultHandler();
+        installGuardFaultTrap(reportFault);
         try {
             work(ReportChannel(fds[1]));
         } catch (const std::exception &e) {

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "host/entry_measure.h"
+#include "host/entry_run.h"
 #include "host/guarded_arrays.h"
 #include "host/reference.h"
 
@@ -113,12 +114,7 @@ void takeResult(const runner::Result &r, std::int32_t n, const RunSettings &sett
         return;
     }
     ChildReport &report = outcome.report;
-    report.loops = r.loops;
-    report.nsMin = r.nsMin;
-    report.nsMedian = r.nsMedian;
-    report.prepNs = r.prepNs;
-    report.sourceChanged = r.sourceChanged;
-    std::strncpy(report.damaged, r.damaged.c_str(), sizeof report.damaged - 1);
+    recordMeasurement(report, r.figures);
     report.error = 0;
     const auto count = static_cast<std::size_t>(n);
     for (std::size_t t = 0; t < callers; ++t) {

@@ -118,8 +118,9 @@ std::vector<unsigned char> encode(const Description &d) {
 
 std::vector<unsigned char> encode(const Result &r) {
     Writer w(FrameType::Result);
-    w.u32(static_cast<std::uint32_t>(r.loops)).f64(r.nsMin).f64(r.nsMedian).f64(r.prepNs);
-    w.u32(r.sourceChanged).text(r.damaged);
+    const Measurement &m = r.figures;
+    w.u32(static_cast<std::uint32_t>(m.loops)).f64(m.nsMin).f64(m.nsMedian).f64(m.prepNs);
+    w.u32(m.sourceChanged).text(m.damaged);
     w.u32(static_cast<std::uint32_t>(r.sourceFingerprints.size()));
     for (std::uint64_t f : r.sourceFingerprints) w.u64(f);
     w.u32(static_cast<std::uint32_t>(r.destinations.size()));
@@ -178,12 +179,13 @@ Description decodeDescription(const std::vector<unsigned char> &payload) {
 Result decodeResult(const std::vector<unsigned char> &payload) {
     Reader r(payload);
     Result result;
-    result.loops = r.i32();
-    result.nsMin = r.f64();
-    result.nsMedian = r.f64();
-    result.prepNs = r.f64();
-    result.sourceChanged = r.u32();
-    result.damaged = r.text();
+    Measurement &m = result.figures;
+    m.loops = r.i32();
+    m.nsMin = r.f64();
+    m.nsMedian = r.f64();
+    m.prepNs = r.f64();
+    m.sourceChanged = r.u32();
+    m.damaged = r.text();
     const std::uint32_t fingerprints = r.u32();
     for (std::uint32_t i = 0; i < fingerprints && i < 1024; ++i) result.sourceFingerprints.push_back(r.u64());
     const std::uint32_t arrays = r.u32();

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "host/entry_measure.h"
+
 namespace fftbench::runner {
 
 inline constexpr std::uint32_t kMagic = 0x4E524246;  // "FBRN" in file order
@@ -51,10 +53,7 @@ struct Description {
 };
 
 struct Result {
-    std::int32_t loops = 0;
-    double nsMin = 0, nsMedian = 0, prepNs = 0;
-    std::uint32_t sourceChanged = 0;
-    std::string damaged;
+    Measurement figures;
     std::vector<std::uint64_t> sourceFingerprints;  // per caller: re, im, re, im, ...
     std::vector<std::vector<float>> destinations;   // per caller: re, im, re, im, ...
 };

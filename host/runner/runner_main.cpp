@@ -45,15 +45,8 @@ Result measure(const PluginExports &e, std::uint32_t slot, std::int32_t n, const
         e.run(slot, n, a[kSrcRe], a[kSrcIm], a[kDstRe], a[kDstIm], a[kTwRe], a[kTwIm], loops);
     };
     measurement.firstCalls(call, tick);
-    const Measurement m = measurement.measure(call, tick);
-
     Result r;
-    r.loops = m.loops;
-    r.nsMin = m.nsMin;
-    r.nsMedian = m.nsMedian;
-    r.prepNs = m.prepNs;
-    r.sourceChanged = m.sourceChanged;
-    r.damaged = m.damaged;
+    r.figures = measurement.measure(call, tick);
     // The input as filled before the calls, so that fftbench can confirm it
     // checks against the same one; and what the last call left.
     for (std::size_t t = 0; t < measurement.callerCount(); ++t) {

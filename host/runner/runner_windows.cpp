@@ -14,13 +14,6 @@ namespace {
 
 HANDLE frameHandle = INVALID_HANDLE_VALUE;
 
-template <typename F>
-F exported(HMODULE module, const std::string &path, const char *name) {
-    FARPROC address = GetProcAddress(module, name);
-    if (!address) throw std::runtime_error(path + ": not a plug-in, it lacks the export " + name);
-    return reinterpret_cast<F>(reinterpret_cast<void *>(address));
-}
-
 const char *exceptionName(DWORD code) {
     switch (code) {
     case EXCEPTION_ACCESS_VIOLATION: return "EXCEPTION_ACCESS_VIOLATION";
@@ -78,13 +71,9 @@ PluginExports loadPlugin(const std::string &path) {
     if (!module)
         throw std::runtime_error(path + ": not a loadable library (error " +
                                  std::to_string(GetLastError()) + ")");
-    PluginExports e;
-    e.circuit = exported<decltype(e.circuit)>(module, path, "getCircuitSignature");
-    e.creator = exported<decltype(e.creator)>(module, path, "getCreatorSignature");
-    e.entryCount = exported<decltype(e.entryCount)>(module, path, "getEntryCount");
-    e.entrySpecs = exported<decltype(e.entrySpecs)>(module, path, "getEntrySpecs");
-    e.run = exported<decltype(e.run)>(module, path, "runEntry");
-    return e;
+    return bindExports(path, [&](const char *name) {
+        return reinterpret_cast<void *>(GetProcAddress(module, name));
+    });
 }
 
 void claimFrameOutput() {

@@ -41,12 +41,12 @@ TEST(RunnerProtocol, HeaderIsMagicVersionTypeAndLengthLittleEndian) {
 
 TEST(RunnerProtocol, ResultKeepsEveryBitOfItsFigures) {
     runner::Result r;
-    r.loops = 12345;
-    r.nsMin = 1.5;
-    r.nsMedian = 2.25;
-    r.prepNs = 1e-300;
-    r.sourceChanged = 5;
-    r.damaged = "dstIm,twRe";
+    r.figures.loops = 12345;
+    r.figures.nsMin = 1.5;
+    r.figures.nsMedian = 2.25;
+    r.figures.prepNs = 1e-300;
+    r.figures.sourceChanged = 5;
+    r.figures.damaged = "dstIm,twRe";
     r.sourceFingerprints = {0xFEDCBA9876543210ull, 1};
     std::uint32_t nanBits = 0x7FC00123u, negativeZeroBits = 0x80000000u;
     float nan, negativeZero;
@@ -56,12 +56,12 @@ TEST(RunnerProtocol, ResultKeepsEveryBitOfItsFigures) {
     const runner::Frame frame = split(runner::encode(r));
     ASSERT_EQ(frame.type, FrameType::Result);
     const runner::Result back = runner::decodeResult(frame.payload);
-    EXPECT_EQ(back.loops, 12345);
-    EXPECT_EQ(back.nsMin, 1.5);
-    EXPECT_EQ(back.nsMedian, 2.25);
-    EXPECT_EQ(back.prepNs, 1e-300);
-    EXPECT_EQ(back.sourceChanged, 5u);
-    EXPECT_EQ(back.damaged, "dstIm,twRe");
+    EXPECT_EQ(back.figures.loops, 12345);
+    EXPECT_EQ(back.figures.nsMin, 1.5);
+    EXPECT_EQ(back.figures.nsMedian, 2.25);
+    EXPECT_EQ(back.figures.prepNs, 1e-300);
+    EXPECT_EQ(back.figures.sourceChanged, 5u);
+    EXPECT_EQ(back.figures.damaged, "dstIm,twRe");
     EXPECT_EQ(back.sourceFingerprints, r.sourceFingerprints);
     ASSERT_EQ(back.destinations.size(), 2u);
     std::uint32_t bits[4];
