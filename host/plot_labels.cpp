@@ -63,7 +63,7 @@ std::string shortAsciiName(const std::string &utf8, const std::vector<std::strin
 std::string familyColour(std::size_t family, std::size_t index, std::size_t count) {
     // Blue, red, green, purple, orange, teal; then round again.
     static const double hues[] = {215, 0, 125, 275, 30, 180};
-    const double t = count > 1 ? static_cast<double>(index) / static_cast<double>(count - 1) : 0.0;
+    const double t = count > 1 ? static_cast<double>(index) / static_cast<double>(count - 1) : 0.5;
     const double hue = hues[family % std::size(hues)] + 50.0 * (t - 0.5);
     const double lightness = 0.2 + 0.45 * t, saturation = 0.9 - 0.3 * t;
     // HSL to RGB.

@@ -56,11 +56,11 @@ void writePlot(const std::string &path, const RunReport &report) {
                 own.push_back(&s);
                 names.push_back(s.points.front()->entry);
             }
+        const std::size_t firstOfFamily = lines.size();
         for (std::size_t k = 0; k < own.size(); ++k) {
             const EntryResult &first = *own[k]->points.front();
             Line line;
             line.title = fmt::format("{} #{} {}", first.plugin, first.slot, shortAsciiName(first.entry, names));
-            line.colour = familyColour(family, k, own.size());
             line.pointType = pointTypes[k % std::size(pointTypes)];
             for (const EntryResult *r : own[k]->points) {
                 if (!r->ok()) continue;
@@ -69,6 +69,9 @@ void writePlot(const std::string &path, const RunReport &report) {
             }
             if (!line.gflops.empty()) lines.push_back(line);  // nothing checked to draw otherwise
         }
+        // The family's shades spread over the entries that are drawn.
+        for (std::size_t i = firstOfFamily; i < lines.size(); ++i)
+            lines[i].colour = familyColour(family, i - firstOfFamily, lines.size() - firstOfFamily);
     }
     const bool ratioPanel = std::any_of(lines.begin(), lines.end(), [](const Line &l) { return !l.ratio.empty(); });
 
@@ -112,7 +115,8 @@ void writePlot(const std::string &path, const RunReport &report) {
     if (ratioPanel) {
         script += fmt::format(
             "set tmargin at screen 0.45\nset bmargin at screen 0.07\nunset key\nset xlabel 'N'\n"
-            "set logscale y 2\nset yrange [*:*]\nset format y '%g'\n"
+            "set logscale y 10\nset yrange [*:*]\nset format y '%g'\n"
+            "set ytics (0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100)\n"
             "set ylabel {} noenhanced\n",
             gnuplotString(fmt::format("speed / {} at the same N (log scale)", report.reference)));
         script += plotAll("r", false) + ", \\\n     1 with lines dt 2 lw 1.5 lc rgb 'gray30' notitle\n";
