@@ -18,7 +18,7 @@ void putHeader(unsigned char *out, FrameType type, std::uint32_t length) {
 
 class Writer {
 public:
-    explicit Writer(FrameType type) : type_(type), bytes_(kHeaderBytes) {}
+    explicit Writer(FrameType type) : type_(type) {}
     Writer &u32(std::uint32_t v) { return put(v, 4); }
     Writer &u64(std::uint64_t v) { return put(v, 8); }
     Writer &f64(double v) {
@@ -28,7 +28,7 @@ public:
     }
     Writer &text(const std::string &s) {
         u32(static_cast<std::uint32_t>(s.size()));
-        bytes_.insert(bytes_.end(), s.begin(), s.end());
+        payload_.insert(payload_.end(), s.begin(), s.end());
         return *this;
     }
     Writer &floats(const std::vector<float> &values) {
@@ -40,20 +40,23 @@ public:
         }
         return *this;
     }
-    std::vector<unsigned char> done() {
-        putHeader(bytes_.data(), type_, static_cast<std::uint32_t>(bytes_.size() - kHeaderBytes));
-        return std::move(bytes_);
+    // The frame: header, then the payload written so far.
+    std::vector<unsigned char> done() const {
+        std::vector<unsigned char> frame(kHeaderBytes + payload_.size());
+        putHeader(frame.data(), type_, static_cast<std::uint32_t>(payload_.size()));
+        if (!payload_.empty()) std::memcpy(frame.data() + kHeaderBytes, payload_.data(), payload_.size());
+        return frame;
     }
 
 private:
     Writer &put(std::uint64_t v, int n) {
-        const std::size_t at = bytes_.size();
-        bytes_.resize(at + static_cast<std::size_t>(n));
-        putBytes(bytes_.data() + at, v, n);
+        const std::size_t at = payload_.size();
+        payload_.resize(at + static_cast<std::size_t>(n));
+        putBytes(payload_.data() + at, v, n);
         return *this;
     }
     FrameType type_;
-    std::vector<unsigned char> bytes_;
+    std::vector<unsigned char> payload_;
 };
 
 class Reader {

@@ -79,7 +79,11 @@ PluginExports loadPlugin(const std::string &path) {
 void claimFrameOutput() {
     // No error boxes: a fault ends the runner with a frame, quietly.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
-    frameHandle = GetStdHandle(STD_OUTPUT_HANDLE);
+    // A handle of the runner's own: the C run-time's descriptor 1 owns the
+    // standard one and closes it when it is pointed at standard error.
+    const HANDLE process = GetCurrentProcess();
+    DuplicateHandle(process, GetStdHandle(STD_OUTPUT_HANDLE), process, &frameHandle, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
     SetStdHandle(STD_OUTPUT_HANDLE, GetStdHandle(STD_ERROR_HANDLE));
     std::fflush(stdout);
     _dup2(_fileno(stderr), _fileno(stdout));
