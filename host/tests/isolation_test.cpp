@@ -76,7 +76,7 @@ TEST_P(BrokenEntries, ThreadsEachCheckTheirOwnArrays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Isolation, BrokenEntries, ::testing::Values(false, true),
-                         [](const auto &info) { return info.param ? "ThroughRunner" : "InProcess"; });
+                         [](const auto &instance) { return instance.param ? "ThroughRunner" : "InProcess"; });
 
 TEST(Isolation, PeerEntriesPassTheCheckAndReportPlanning) {
     unsetenv(PEER_ENV_WISDOM);
