@@ -39,7 +39,7 @@ void relate(std::vector<EntryResult>::iterator first, std::vector<EntryResult>::
 }  // namespace
 
 EntryResult runOne(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
-                   const RunSettings &settings, const std::function<void()> &onReport) {
+                   const RunSettings &settings, const ChildWatch &watch) {
     EntryResult result = blankResult(plugin, slot, n, settings.threads);
     // A planning peer plans in its first call, which gets the planning limit
     // on top (an hour when there is none); other plug-ins get no extra time.
@@ -54,9 +54,9 @@ EntryResult runOne(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
         plugin.runner().empty()
             ? runIsolated(
                   [&](const ReportChannel &channel) { measureEntry(plugin, slot, n, settings, channel); },
-                  firstTimeout, settings.timeoutSeconds, onReport)
+                  firstTimeout, settings.timeoutSeconds, watch)
             : runThroughRunner(plugin.runner(), plugin.path(), slot, n, settings, firstTimeout + 60.0,
-                               settings.timeoutSeconds, onReport);
+                               settings.timeoutSeconds, watch);
     judge(outcome, settings.maxError, settings.timeoutSeconds, result);
     return result;
 }
@@ -88,7 +88,7 @@ RunReport runBenchmark(const std::vector<BenchTarget> &targets, const RunSetting
                 if (observer.entryStarts)
                     observer.entryStarts(done, total, blankResult(*t.plugin, slot, n, settings.threads),
                                          t.plugin->plans());
-                report.results.push_back(runOne(*t.plugin, slot, n, settings, observer.reported));
+                report.results.push_back(runOne(*t.plugin, slot, n, settings, observer.child));
                 ++done;
             }
         const CopyTime *copy = nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/isolation.h"
 #include "host/options.h"
 #include "host/plugin_loader.h"
 #include "host/results.h"
@@ -24,14 +25,13 @@ struct RunObserver {
     // Before each entry: (index from 0, total, the entry's record with
     // plug-in, slot, name and n filled in, whether its plug-in plans).
     std::function<void(std::size_t, std::size_t, const EntryResult &, bool)> entryStarts;
-    // After each report of the entry's process.
-    std::function<void()> reported;
+    // While the entry's process runs.
+    ChildWatch child;
 };
 
 // One entry at one size, isolated and judged.
-// `onReport` runs after each report of the entry's process.
 EntryResult runOne(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
-                   const RunSettings &settings, const std::function<void()> &onReport = {});
+                   const RunSettings &settings, const ChildWatch &watch = {});
 
 RunReport runBenchmark(const std::vector<BenchTarget> &targets, const RunSettings &settings,
                        const RunObserver &observer = {});

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -55,20 +56,27 @@ void ReportChannel::send(const ChildReport &report) const {
 }
 
 ChildExit superviseChild(int pid, int fd, double firstTimeout, double timeout,
-                         const std::function<bool(int)> &readMessage) {
+                         const std::function<bool(int)> &readMessage,
+                         const std::function<void()> &waiting) {
+    using Clock = std::chrono::steady_clock;
     ChildExit exit;
-    double allowed = firstTimeout;
+    auto deadline = Clock::now() + std::chrono::duration<double>(firstTimeout);
     for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        const int ready = poll(&p, 1, static_cast<int>(allowed * 1000.0));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0) {
+        const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
+        if (left <= 0) {
             exit.timedOut = true;
             kill(pid, SIGKILL);
             break;
         }
+        pollfd p{fd, POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(std::min(left, 1.0) * 1000.0) + 1);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) {
+            if (waiting) waiting();
+            continue;
+        }
         if (!readMessage(fd)) break;  // the child is gone, or done
-        allowed = timeout;
+        deadline = Clock::now() + std::chrono::duration<double>(timeout);
     }
     close(fd);
     while (waitpid(pid, &exit.status, 0) < 0 && errno == EINTR) {
@@ -77,7 +85,7 @@ ChildExit superviseChild(int pid, int fd, double firstTimeout, double timeout,
 }
 
 ChildOutcome runIsolated(const std::function<void(const ReportChannel &)> &work,
-                         double firstTimeout, double timeout, const std::function<void()> &onReport) {
+                         double firstTimeout, double timeout, const ChildWatch &watch) {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("cannot create a pipe");
     std::fflush(stdout);
@@ -105,9 +113,9 @@ ChildOutcome runIsolated(const std::function<void(const ReportChannel &)> &work,
         if (!readReport(fd, report)) return false;
         outcome.report = report;
         if (report.final) haveFinal = true;
-        if (onReport) onReport();
+        if (watch.reported) watch.reported();
         return true;
-    });
+    }, watch.waiting);
     const int status = exit.status;
     if (exit.timedOut) {
         outcome.kind = ChildOutcome::TimedOut;

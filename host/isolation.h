@@ -45,14 +45,18 @@ struct ChildOutcome {
     ChildReport report; // Finished and Faulted: the last report
 };
 
+// What fftbench hears of a child while it waits on it; either may be empty.
+struct ChildWatch {
+    std::function<void()> reported;  // after each report
+    std::function<void()> waiting;   // about once a second while none comes
+};
+
 // Runs `work` in a child process. The first report must arrive within
 // `firstTimeout` seconds, each later one within `timeout` seconds of the one
 // before, or the child is killed. A fault inside a guard page of an ArraySet
-// ends the child with a Faulted outcome naming the array. `onReport`, if
-// given, runs in fftbench after each report.
+// ends the child with a Faulted outcome naming the array.
 ChildOutcome runIsolated(const std::function<void(const ReportChannel &)> &work,
-                         double firstTimeout, double timeout,
-                         const std::function<void()> &onReport = {});
+                         double firstTimeout, double timeout, const ChildWatch &watch = {});
 
 struct ChildExit {
     bool timedOut = false;  // killed for want of a message in time
@@ -63,9 +67,11 @@ struct ChildExit {
 // pipe is readable `readMessage(fd)` reads one message, returning false at
 // the end of the stream. The first message must come within `firstTimeout`
 // seconds, each later one within `timeout` of the one before, or the child is
-// killed. Closes `fd` and reaps the child.
+// killed; `waiting` runs about once a second meanwhile. Closes `fd` and reaps
+// the child.
 ChildExit superviseChild(int pid, int fd, double firstTimeout, double timeout,
-                         const std::function<bool(int)> &readMessage);
+                         const std::function<bool(int)> &readMessage,
+                         const std::function<void()> &waiting = {});
 
 // "SIGSEGV (segmentation fault)".
 const char *describeSignal(int signal);

@@ -3,12 +3,20 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fmt/format.h>
 
 #include "host/figures.h"
 #include "host/text_width.h"
 
 namespace fftbench {
+namespace {
+
+double now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
 
 ProgressLine::ProgressLine(std::FILE *out, double planTimeLimitSeconds)
     : out_(out), planLimit_(planTimeLimitSeconds) {}
@@ -23,16 +31,17 @@ RunObserver ProgressLine::observer() {
     o.entryStarts = [this](std::size_t index, std::size_t total, const EntryResult &r, bool plans) {
         entry_ = fmt::format("[{}/{}] N = {}  {} #{} {}", index + 1, total, sizeLabel(r.n), r.plugin,
                              r.slot, r.entry);
-        stage_ = !plans          ? "first call"
-                 : planLimit_ > 0 ? fmt::format("FFTW planning, limit {:g} s", planLimit_)
-                                  : std::string("FFTW planning, no limit");
+        planning_ = plans;
+        timing_ = false;
+        started_ = now();
         draw();
     };
-    o.reported = [this] {
-        if (stage_ == "timing") return;
-        stage_ = "timing";
+    o.child.reported = [this] {
+        if (timing_) return;
+        timing_ = true;
         draw();
     };
+    o.child.waiting = [this] { draw(); };
     return o;
 }
 
@@ -41,8 +50,14 @@ void ProgressLine::draw() {
     winsize size{};
     const std::size_t columns =
         ioctl(fileno(out_), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+    const auto seconds = static_cast<long>(now() - started_);
+    const std::string stage =
+        timing_      ? fmt::format("timing, {} s", seconds)
+        : !planning_ ? fmt::format("first call, {} s", seconds)
+        : planLimit_ > 0 ? fmt::format("FFTW planning, {} s, limit {:g} s", seconds, planLimit_)
+                         : fmt::format("FFTW planning, {} s, no limit", seconds);
     // One cell short of the width, so that the terminal never wraps the line.
-    const std::string text = cutToWidth(fmt::format("{}  ({})", entry_, stage_), columns - 1);
+    const std::string text = cutToWidth(fmt::format("{}  ({})", entry_, stage), columns - 1);
     fmt::print(out_, "\r\033[K{}", text);
     std::fflush(out_);
 }

@@ -30,7 +30,9 @@ private:
 
     std::FILE *out_;
     double planLimit_;
-    std::string entry_, stage_;
+    std::string entry_;
+    bool planning_ = false, timing_ = false;
+    double started_ = 0;  // seconds on a steady clock
 };
 
 }  // namespace fftbench

@@ -173,7 +173,7 @@ runner::Description describeThroughRunner(const RunnerCommand &runner, const std
 ChildOutcome runThroughRunner(const RunnerCommand &runner, const std::string &plugin,
                               std::uint32_t slot, std::int32_t n, const RunSettings &settings,
                               double firstTimeout, double timeout,
-                              const std::function<void()> &onReport) {
+                              const ChildWatch &watch) {
     Spawned s = spawn(runner,
                       {"run", plugin, std::to_string(slot), std::to_string(n), std::to_string(settings.seed),
                        fmt::format("{:.9g}", settings.minTimeSeconds), std::to_string(settings.repeat),
@@ -214,7 +214,7 @@ ChildOutcome runThroughRunner(const RunnerCommand &runner, const std::string &pl
                 break;
             case runner::FrameType::Description: break;
             }
-            if (onReport) onReport();
+            if (watch.reported) watch.reported();
             return true;
         } catch (const runner::ProtocolError &e) {
             outcome.why = std::string("runner: ") + e.what();
@@ -222,7 +222,7 @@ ChildOutcome runThroughRunner(const RunnerCommand &runner, const std::string &pl
             kill(s.pid, SIGKILL);
             return false;
         }
-    });
+    }, watch.waiting);
     if (exit.timedOut) {
         outcome.kind = ChildOutcome::TimedOut;
     } else if (!answered && WIFSIGNALED(exit.status)) {

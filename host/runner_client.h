@@ -32,10 +32,10 @@ runner::Description describeThroughRunner(const RunnerCommand &runner, const std
 
 // One entry at one size, measured by the runner; the result it returns is
 // checked here against FFTW as for any plug-in, on the input fftbench fills
-// from the same seed. `onReport` runs after each frame.
+// from the same seed.
 ChildOutcome runThroughRunner(const RunnerCommand &runner, const std::string &plugin,
                               std::uint32_t slot, std::int32_t n, const RunSettings &settings,
                               double firstTimeout, double timeout,
-                              const std::function<void()> &onReport = {});
+                              const ChildWatch &watch = {});
 
 }  // namespace fftbench

@@ -154,7 +154,9 @@ TEST(Runner, SoafftEntriesThroughTheRunnerAreCheckedAndTimed) {
         settings.threads = threads;
         for (const std::uint32_t slot : {0u, 2u}) {
             int reports = 0;
-            const EntryResult r = runOne(*plugin, slot, 1024, settings, [&] { ++reports; });
+            ChildWatch watch;
+            watch.reported = [&] { ++reports; };
+            const EntryResult r = runOne(*plugin, slot, 1024, settings, watch);
             EXPECT_EQ(r.status, Status::Ok) << r.entry << ": " << r.detail;
             EXPECT_LT(r.error, 1e-5) << r.entry;
             EXPECT_GT(r.nsMedian, 0.0) << r.entry;
