@@ -49,13 +49,14 @@ EntryResult runOne(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
                                             : 3600.0;
     const double firstTimeout = settings.timeoutSeconds + planAllowance;
     // A plug-in behind a runner (a Windows DLL) gets the runner's start-up
-    // time, under wine several seconds, on top of its first call.
+    // time, under wine a second or more, on top of its first call.
     const ChildOutcome outcome =
         plugin.runner().empty()
             ? runIsolated(
                   [&](const ReportChannel &channel) { measureEntry(plugin, slot, n, settings, channel); },
                   firstTimeout, settings.timeoutSeconds, watch)
-            : runThroughRunner(plugin.runner(), plugin.path(), slot, n, settings, firstTimeout + 60.0,
+            : runThroughRunner(plugin.runner(), plugin.path(), slot, n, settings,
+                               firstTimeout + plugin.runnerStartSeconds(),
                                settings.timeoutSeconds, watch);
     judge(outcome, settings.maxError, settings.timeoutSeconds, result);
     return result;

@@ -60,11 +60,13 @@ ChildExit superviseChild(int pid, int fd, double firstTimeout, double timeout,
                          const std::function<void()> &waiting) {
     using Clock = std::chrono::steady_clock;
     ChildExit exit;
-    auto deadline = Clock::now() + std::chrono::duration<double>(firstTimeout);
+    double allowed = firstTimeout;
+    auto deadline = Clock::now() + std::chrono::duration<double>(allowed);
     for (;;) {
         const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
         if (left <= 0) {
             exit.timedOut = true;
+            exit.silence = allowed;
             kill(pid, SIGKILL);
             break;
         }
@@ -76,7 +78,8 @@ ChildExit superviseChild(int pid, int fd, double firstTimeout, double timeout,
             continue;
         }
         if (!readMessage(fd)) break;  // the child is gone, or done
-        deadline = Clock::now() + std::chrono::duration<double>(timeout);
+        allowed = timeout;
+        deadline = Clock::now() + std::chrono::duration<double>(allowed);
     }
     close(fd);
     while (waitpid(pid, &exit.status, 0) < 0 && errno == EINTR) {
@@ -119,6 +122,7 @@ ChildOutcome runIsolated(const std::function<void(const ReportChannel &)> &work,
     const int status = exit.status;
     if (exit.timedOut) {
         outcome.kind = ChildOutcome::TimedOut;
+        outcome.silence = exit.silence;
     } else if (haveFinal && outcome.report.faultSignal != 0) {
         outcome.kind = ChildOutcome::Faulted;
     } else if (WIFSIGNALED(status)) {

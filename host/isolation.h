@@ -42,6 +42,7 @@ struct ChildOutcome {
     int signal = 0;     // Signaled: the signal that ended the child
     int exitCode = 0;   // Exited without a final report
     std::string why;    // Signaled or Exited: the child's own account, if any
+    double silence = 0; // TimedOut: the seconds it was allowed to be silent
     ChildReport report; // Finished and Faulted: the last report
 };
 
@@ -60,6 +61,7 @@ ChildOutcome runIsolated(const std::function<void(const ReportChannel &)> &work,
 
 struct ChildExit {
     bool timedOut = false;  // killed for want of a message in time
+    double silence = 0;     // timedOut: the seconds it was allowed to be silent
     int status = 0;         // as waitpid gives it
 };
 

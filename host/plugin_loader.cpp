@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fmt/format.h>
@@ -124,6 +126,7 @@ std::unique_ptr<Plugin> Plugin::loadThroughRunner(const std::string &path,
                                                    const std::vector<std::string> &runner) {
     requireFile(path);
     runner::Description d;
+    const auto started = std::chrono::steady_clock::now();
     try {
         // Generous: wine may set up its prefix on first use.
         d = describeThroughRunner(runner, path, 300.0);
@@ -136,6 +139,8 @@ std::unique_ptr<Plugin> Plugin::loadThroughRunner(const std::string &path,
     plugin->path_ = path;
     plugin->label_ = std::filesystem::path(path).filename().string();
     plugin->runner_ = runner;
+    plugin->runnerStart_ = std::max(
+        5.0, 3 * std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     plugin->circuit_ = d.circuit;
     plugin->entryCount_ = d.entryCount;
     plugin->creator_ = shiftJisToUtf8(d.creator);

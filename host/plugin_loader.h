@@ -59,6 +59,10 @@ public:
     // The command that starts this plug-in's runner; empty when it is loaded
     // into this process, which alone may call run().
     const std::vector<std::string> &runner() const { return runner_; }
+    // Seconds the runner may take to start before its first answer: three
+    // times what describing the plug-in took, at least 5 (wine is slow to
+    // start the first time).
+    double runnerStartSeconds() const { return runnerStart_; }
 
     void run(std::uint32_t slot, std::int32_t n, const float *srcRe, const float *srcIm,
              float *dstRe, float *dstIm, float *twRe, float *twIm, std::int32_t loops) const {
@@ -80,6 +84,7 @@ private:
     std::uint32_t circuit_ = 0, entryCount_ = 0;
     std::array<SlotInfo, SOAFFT_SLOT_COUNT> slots_{};
     std::vector<std::string> runner_;
+    double runnerStart_ = 0;
     decltype(&::runEntry) runEntry_ = nullptr;
     GetPlanningTimeFn planningTime_ = nullptr;
 };

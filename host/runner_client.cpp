@@ -225,6 +225,7 @@ ChildOutcome runThroughRunner(const RunnerCommand &runner, const std::string &pl
     }, watch.waiting);
     if (exit.timedOut) {
         outcome.kind = ChildOutcome::TimedOut;
+        outcome.silence = exit.silence;
     } else if (!answered && WIFSIGNALED(exit.status)) {
         outcome.kind = ChildOutcome::Signaled;
         outcome.signal = WTERMSIG(exit.status);

@@ -26,7 +26,8 @@ void judge(const ChildOutcome &outcome, double maxError, double timeoutSeconds,
     switch (outcome.kind) {
     case ChildOutcome::TimedOut:
         result.status = Status::TimedOut;
-        result.detail = fmt::format("no progress for {:g} s, killed", timeoutSeconds);
+        result.detail = fmt::format("no progress for {:g} s, killed",
+                                    outcome.silence > 0 ? outcome.silence : timeoutSeconds);
         return;
     case ChildOutcome::Faulted:
         result.status = Status::OutOfBounds;
