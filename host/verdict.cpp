@@ -26,7 +26,7 @@ void judge(const ChildOutcome &outcome, double maxError, double timeoutSeconds,
     switch (outcome.kind) {
     case ChildOutcome::TimedOut:
         result.status = Status::TimedOut;
-        result.detail = fmt::format("no progress for {:g} s, killed",
+        result.detail = fmt::format("no progress for {:.3g} s, killed",
                                     outcome.silence > 0 ? outcome.silence : timeoutSeconds);
         return;
     case ChildOutcome::Faulted:
