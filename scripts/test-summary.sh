@@ -26,6 +26,7 @@ fi
 if [ -f build/mingw32/wine.unusable ]; then
     echo "mingw32: soafft.dll built and its image checked; its wine tests were SKIPPED:"
     echo "  $(cd build/mingw32/tests && echo *.exe windows/*.exe)"
+    echo "  and fftbench's runs of Windows plug-ins through fftbench-runner.exe (host/runner/wine_tests)"
     sed 's/^/  /' build/mingw32/wine.unusable
     if [ -f "$i686/i686-runner" ]; then
         echo "  the same suites, all but dll_test, ran in linux-i686 on the same 32-bit code"
