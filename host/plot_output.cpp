@@ -48,6 +48,7 @@ void writePlot(const std::string &path, const RunReport &report) {
         if (std::find(plugins.begin(), plugins.end(), s.points.front()->plugin) == plugins.end())
             plugins.push_back(s.points.front()->plugin);
     std::vector<Line> lines;
+    double lowestRatio = 1, highestRatio = 1;  // the reference's own line is at 1
     for (std::size_t family = 0; family < plugins.size(); ++family) {
         std::vector<const EntrySeries *> own;
         std::vector<std::string> names;
@@ -65,7 +66,10 @@ void writePlot(const std::string &path, const RunReport &report) {
             for (const EntryResult *r : own[k]->points) {
                 if (!r->ok()) continue;
                 line.gflops += fmt::format("{} {:.6g}\n", r->n, r->gflops());
-                if (!std::isnan(r->ratio)) line.ratio += fmt::format("{} {:.6g}\n", r->n, r->ratio);
+                if (std::isnan(r->ratio)) continue;
+                line.ratio += fmt::format("{} {:.6g}\n", r->n, r->ratio);
+                lowestRatio = std::min(lowestRatio, r->ratio);
+                highestRatio = std::max(highestRatio, r->ratio);
             }
             if (!line.gflops.empty()) lines.push_back(line);  // nothing checked to draw otherwise
         }
@@ -115,10 +119,10 @@ void writePlot(const std::string &path, const RunReport &report) {
     if (ratioPanel) {
         script += fmt::format(
             "set tmargin at screen 0.45\nset bmargin at screen 0.07\nunset key\nset xlabel 'N'\n"
-            "set logscale y 10\nset yrange [*:*]\nset format y '%g'\n"
+            "set logscale y 10\nset yrange [{}:{}]\nset format y '%g'\n"
             "set ytics (0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100)\n"
             "set ylabel {} noenhanced\n",
-            gnuplotString(fmt::format("speed / {} at the same N (log scale)", report.reference)));
+            lowestRatio / 1.3, highestRatio * 1.3, gnuplotString(fmt::format("speed / {} at the same N (log scale)", report.reference)));
         script += plotAll("r", false) + ", \\\n     1 with lines dt 2 lw 1.5 lc rgb 'gray30' notitle\n";
     }
     script += "unset multiplot\n";
