@@ -14,6 +14,8 @@ inline namespace SOAFFT_ISA_NAMESPACE {
 
 // The plain networks: no hints at all.
 struct NoPrefetch {
+    static constexpr bool kHints = false;
+    static constexpr unsigned kDistance = 0;
     static void at(const float *) {}
     static void ahead(const float *) {}
 };
@@ -24,6 +26,8 @@ struct NoPrefetch {
 // for a prefetch (it never faults) but not a valid pointer.
 template <unsigned DistanceBytes>
 struct PrefetchT0 {
+    static constexpr bool kHints = true;
+    static constexpr unsigned kDistance = DistanceBytes;
     static void at(const float *p) { hint(reinterpret_cast<std::uintptr_t>(p)); }
     static void ahead(const float *p) { hint(reinterpret_cast<std::uintptr_t>(p) + DistanceBytes); }
 

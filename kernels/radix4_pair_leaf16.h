@@ -9,9 +9,11 @@
 // layout of the quarter-span-4 butterfly: a0..a3 in vectors 0..3, point j of
 // each quarter in lane j.
 //
-// With cache control each chunk issues the hints of the steps it stands
-// for: per first-pass block the four of a 3DNow! first-pass step, and per
-// pair of the chunk the two of the quarter-span-4 pass.
+// With cache control each chunk stands for the hinted steps of both passes:
+// per first-pass block the four streams of a 3DNow! first-pass step, and per
+// pair of the chunk the two of the quarter-span-4 pass. Of their hints it
+// issues those that name a line first (prefetch_lines.h); the chunks follow
+// each other in memory, so only chunk 0 starts the streams.
 #pragma once
 
 #include <xmmintrin.h>
@@ -19,6 +21,7 @@
 #include <cstdint>
 
 #include "kernels/isa_namespace.h"
+#include "kernels/prefetch_lines.h"
 #include "kernels/radix4_first_pass_pairs.h"
 #include "kernels/radix4_passes.h"
 #include "kernels/sse_lanes.h"
@@ -51,13 +54,13 @@ private:
         // First-pass blocks 4c .. 4c+3 use triples 4c .. 4c+3; the block of
         // quarter-span 4 uses triple c.
         const float *firstRe = twRe + 12 * c, *firstIm = twIm + 12 * c;
-        for (std::uint32_t q = 0; q < 4; ++q) {
-            Prefetch::ahead(re + 4 * q);
-            Prefetch::ahead(im + 4 * q);
-            Prefetch::ahead(firstRe + 3 * q);
-            Prefetch::ahead(firstIm + 3 * q);
-        }
-        for (std::uint32_t p = 0; p < kSpan; p += 2) Prefetch::ahead(re + p), Prefetch::ahead(im + p);
+        const bool continues = c != 0;
+        hintLines<Prefetch, 4, 4>(re, continues);
+        hintLines<Prefetch, 4, 4>(im, continues);
+        hintLines<Prefetch, 3, 4>(firstRe, continues);
+        hintLines<Prefetch, 3, 4>(firstIm, continues);
+        hintLines<Prefetch, 2, kSpan / 2>(re, continues);
+        hintLines<Prefetch, 2, kSpan / 2>(im, continues);
 
         SplitQuad<L> x;
         for (unsigned q = 0; q < 4; ++q) x.re[q] = L::load(re + 4 * q), x.im[q] = L::load(im + 4 * q);

@@ -25,6 +25,7 @@
 
 #include "kernels/isa_namespace.h"
 #include "kernels/lanes_avx512.h"
+#include "kernels/prefetch_lines.h"
 #include "kernels/radix4_first_pass_pairs.h"
 #include "kernels/radix4_passes.h"
 
@@ -154,17 +155,18 @@ private:
     template <class Prefetch, unsigned K>
     static void chunks(float *re, float *im, const float *twRe, const float *twIm,
                        std::uint32_t c, const Constants &k) {
-        // Each pass is preceded by the hints of the steps it stands for:
-        // four per first-pass block, two per pair in the other passes.
-        for (std::uint32_t b = 16 * c; b < 16 * (c + K); ++b) {
-            Prefetch::ahead(re + 4 * b);
-            Prefetch::ahead(im + 4 * b);
-            Prefetch::ahead(twRe + 3 * b);
-            Prefetch::ahead(twIm + 3 * b);
-        }
+        // Each pass is preceded by the hints of the steps it stands for
+        // (four streams per first-pass block, two per pair in the other
+        // passes), each line once (prefetch_lines.h). Chunks follow each
+        // other in memory, so only chunk 0 starts the streams.
+        const bool continues = c != 0;
+        hintLines<Prefetch, 4, 16 * K>(re + kSpan * c, continues);
+        hintLines<Prefetch, 4, 16 * K>(im + kSpan * c, continues);
+        hintLines<Prefetch, 3, 16 * K>(twRe + 48 * c, continues);
+        hintLines<Prefetch, 3, 16 * K>(twIm + 48 * c, continues);
         const auto pairHints = [&] {
-            for (std::uint32_t p = kSpan * c; p < kSpan * (c + K); p += 2)
-                Prefetch::ahead(re + p), Prefetch::ahead(im + p);
+            hintLines<Prefetch, 2, kSpan * K / 2>(re + kSpan * c, continues);
+            hintLines<Prefetch, 2, kSpan * K / 2>(im + kSpan * c, continues);
         };
 
         SplitQuad<L> x[K];

@@ -6,8 +6,8 @@
 //
 // Ingredients, all template arguments:
 //  - a lane set (SseLanes, PairLanes*): V, kFloats (floats per vector),
-//    kHintFloats (floats per cache hint of one stream in the network's own
-//    step: 4 for SSE, one pair for the 3DNow! schedules), load, store, add,
+//    kHintFloats (floats per step of the schedule whose hints it places:
+//    4 for SSE, one pair for the 3DNow! schedules), load, store, add,
 //    sub, mul, broadcast;
 //  - a prefetch policy (NoPrefetch, PrefetchT0<D>): at() and ahead();
 //  - a leaf: the passes of the smallest quarter-spans, done on kSpan points
@@ -21,7 +21,8 @@
 // the other. Above, the network works depth first: a block of M points gets
 // its four quarters finished first, each while it is still in a cache, and
 // then its last pass. Each butterfly still gets the same inputs, the same
-// twiddle triple and the same operations, and each step its own hints.
+// twiddle triple and the same operations, and each line of a pass its hint
+// from the step that names it first in memory order.
 // (Running the last two passes of a block together, strip by strip, was
 // slower: the sixteen pieces of a strip lie a power of two apart and fall
 // into the same cache sets.)
@@ -31,6 +32,7 @@
 #include <initializer_list>
 
 #include "kernels/isa_namespace.h"
+#include "kernels/prefetch_lines.h"
 
 namespace soafft {
 inline namespace SOAFFT_ISA_NAMESPACE {
@@ -88,25 +90,34 @@ inline TwiddleLanes<Lanes> broadcastTriple(const float *twRe, const float *twIm)
     return w;
 }
 
-// The hints of one step in one stream: one per kHintFloats floats that the
-// step reads, each the policy's distance past the first float of its part.
+// The hints of one step in one stream. A lane set whose step is its
+// schedule's step (kHintFloats == kFloats, the SSE network) issues that
+// step's hint; a wider one covers kFloats / kHintFloats steps of its
+// schedule and issues only the hints that name a line first (hintLines).
+// `continues`: the stream's previous step belongs to the same pass.
 template <class Lanes, class Prefetch>
-inline void hintStep(const float *stream) {
-    for (unsigned h = 0; h < Lanes::kFloats; h += Lanes::kHintFloats) Prefetch::ahead(stream + h);
+inline void hintStep(const float *stream, bool continues) {
+    if constexpr (Lanes::kHintFloats == Lanes::kFloats)
+        Prefetch::ahead(stream);
+    else
+        hintLines<Prefetch, Lanes::kHintFloats, Lanes::kFloats / Lanes::kHintFloats>(stream,
+                                                                                  continues);
 }
 
 // kFloats butterflies at once: a0..a3 at re/im + 0, L, 2L, 3L; each
-// stream's hints just before its load.
+// stream's hints just before its load. The quarters of a pass's blocks lie
+// one after the other, so only the first step of the pass (`first`) starts
+// a stream: every other stream continues the one before it in memory.
 template <class Lanes, class Prefetch>
 inline void vectorStep(float *__restrict re, float *__restrict im, std::uint32_t L,
-                       const TwiddleLanes<Lanes> &w) {
+                       const TwiddleLanes<Lanes> &w, bool first) {
     SplitQuad<Lanes> x;
     for (unsigned q = 0; q < 4; ++q) {
-        hintStep<Lanes, Prefetch>(re + q * L);
+        hintStep<Lanes, Prefetch>(re + q * L, q != 0 || !first);
         x.re[q] = Lanes::load(re + q * L);
     }
     for (unsigned q = 0; q < 4; ++q) {
-        hintStep<Lanes, Prefetch>(im + q * L);
+        hintStep<Lanes, Prefetch>(im + q * L, q != 0 || !first);
         x.im[q] = Lanes::load(im + q * L);
     }
     butterfly<Lanes>(x, w);
@@ -171,7 +182,7 @@ private:
     void block(std::uint32_t L, std::uint32_t t) {
         const auto w = broadcastTriple<Lanes>(twRe_ + 3 * t, twIm_ + 3 * t);
         for (std::uint32_t p = 4 * L * t; p < 4 * L * t + L; p += Lanes::kFloats)
-            vectorStep<Lanes, Prefetch>(re_ + p, im_ + p, L, w);
+            vectorStep<Lanes, Prefetch>(re_ + p, im_ + p, L, w, p == 0);
     }
 
     // All passes with 4L <= M on points b .. b + M - 1; M a power of four.
@@ -202,9 +213,10 @@ private:
         Prefetch::at(im_ + h);
         for (std::uint32_t j = 0; j < h; j += Lanes::kFloats) {
             for (float *part : {re_, im_}) {
-                hintStep<Lanes, Prefetch>(part + j);
+                // The stream of the upper half continues that of the lower.
+                hintStep<Lanes, Prefetch>(part + j, j != 0);
                 const V a = Lanes::load(part + j);
-                hintStep<Lanes, Prefetch>(part + j + h);
+                hintStep<Lanes, Prefetch>(part + j + h, true);
                 const V b = Lanes::load(part + j + h);
                 Lanes::store(part + j, Lanes::add(a, b));
                 Lanes::store(part + j + h, Lanes::sub(a, b));

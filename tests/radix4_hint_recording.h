@@ -23,6 +23,8 @@ namespace {
 
 template <unsigned DistanceBytes>
 struct RecordingPrefetch {
+    static constexpr bool kHints = true;
+    static constexpr unsigned kDistance = DistanceBytes;
     static void at(const float *p) { recordHint(reinterpret_cast<std::uintptr_t>(p)); }
     static void ahead(const float *p) {
         recordHint(reinterpret_cast<std::uintptr_t>(p) + DistanceBytes);

@@ -1,17 +1,23 @@
 // Where the cache-control radix-4 networks of every instruction-set build
 // place their hints. Each build's networks are instantiated with a policy
 // that records each hint's address instead of prefetching (see
-// radix4_hint_recording.h); the recorded addresses, with their counts, must
-// be exactly those of the hint tables: entry, every first-pass step, the
-// start and every step of each vector pass, the start and every step of the
-// final radix-2 pass. The networks may run the steps of different passes
-// interleaved (depth first, or passes kept in registers); each step still
-// issues its own hints, so the comparison is of the sorted lists.
+// radix4_hint_recording.h) and compared with the hint tables: the entry
+// hints, per pass the hints at its start, and the hints of every step of
+// the first pass, the vector passes and the final radix-2 pass.
+//
+// The SSE network hints once per step of its own, so it must issue exactly
+// the tabulated addresses. The pair networks cover several 3DNow! steps with
+// one register; they name each cache line that a pass's steps name once,
+// with one of the tabulated addresses of that line (the same distance past
+// a float a step reads). The networks may run the steps of different passes
+// interleaved (depth first, or passes kept in registers), so the comparisons
+// are of sorted lists.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,55 +36,120 @@ void recordHint(std::uintptr_t address) { recorded.push_back(address); }
 
 namespace {
 
+constexpr std::uintptr_t kLine = 64;
+
+// The work vector and the table, each starting `offsetFloats` floats past a
+// 64-byte boundary (the pair networks need only float alignment).
 struct Arrays {
-    explicit Arrays(std::uint32_t size)
-        : n(size), re(size), im(size), table(model::radix4Table(size)) {}
-    std::uintptr_t at(const float *base, std::uint32_t index) const {
+    explicit Arrays(std::uint32_t size, std::size_t offsetFloats = 0)
+        : n(size), re(size, offsetFloats), im(size, offsetFloats),
+          twRe(3 * size / 4, offsetFloats), twIm(3 * size / 4, offsetFloats) {
+        const model::SplitTable table = model::radix4Table(size);
+        std::copy(table.re.begin(), table.re.end(), twRe.data());
+        std::copy(table.im.begin(), table.im.end(), twIm.data());
+    }
+    static std::uintptr_t at(const float *base, std::uint32_t index) {
         return reinterpret_cast<std::uintptr_t>(base + index);
     }
     std::uint32_t n;
-    GuardedArray re, im;
-    model::SplitTable table;
+    GuardedArray re, im, twRe, twIm;
 };
 
-// The hint addresses of one call, from the tables: D the distance in bytes,
-// `stepFloats` how far a vector-pass or final-pass step advances in each
-// stream (4 floats for SSE, one pair for the 3DNow! networks).
-std::vector<std::uintptr_t> expectedHints(const Arrays &a, unsigned D, std::uint32_t stepFloats) {
+// One group of tabulated hints: the entry hints, the start hints of a pass
+// (exact addresses), or the step hints of one pass (D bytes ahead).
+struct HintGroup {
+    bool steps;
+    std::vector<std::uintptr_t> addresses;
+};
+
+// The hint tables for one call: D the distance in bytes, `stepFloats` how
+// far a vector-pass or final-pass step advances in each stream (4 floats
+// for SSE, one pair for the 3DNow! networks).
+std::vector<HintGroup> tabulatedHints(const Arrays &a, unsigned D, std::uint32_t stepFloats) {
     const std::uint32_t n = a.n;
     const float *re = a.re.data(), *im = a.im.data();
-    const float *twRe = a.table.re.data(), *twIm = a.table.im.data();
-    std::vector<std::uintptr_t> h = {a.at(re, 0), a.at(im, 0), a.at(twRe, 0), a.at(twIm, 0)};
+    const float *twRe = a.twRe.data(), *twIm = a.twIm.data();
+    std::vector<HintGroup> groups;
+    groups.push_back({false, {a.at(re, 0), a.at(im, 0), a.at(twRe, 0), a.at(twIm, 0)}});
+    HintGroup first{true, {}};
     for (std::uint32_t t = 0; t < n / 4; ++t)
         for (std::uintptr_t p :
              {a.at(re, 4 * t), a.at(im, 4 * t), a.at(twRe, 3 * t), a.at(twIm, 3 * t)})
-            h.push_back(p + D);
-    std::uint32_t L = 4;
-    for (; 4 * L <= n; L *= 4) {
+            first.addresses.push_back(p + D);
+    groups.push_back(first);
+    for (std::uint32_t L = 4; 4 * L <= n; L *= 4) {
+        HintGroup start{false, {}}, steps{true, {}};
         for (std::uint32_t q = 0; q < 4; ++q)
-            h.push_back(a.at(re, q * L)), h.push_back(a.at(im, q * L));
+            start.addresses.push_back(a.at(re, q * L)), start.addresses.push_back(a.at(im, q * L));
         for (std::uint32_t b = 0; b < n / (4 * L); ++b)
             for (std::uint32_t j = 4 * L * b; j < 4 * L * b + L; j += stepFloats)
                 for (std::uint32_t q = 0; q < 4; ++q)
-                    h.push_back(a.at(re, j + q * L) + D), h.push_back(a.at(im, j + q * L) + D);
+                    steps.addresses.push_back(a.at(re, j + q * L) + D),
+                        steps.addresses.push_back(a.at(im, j + q * L) + D);
+        groups.push_back(start);
+        groups.push_back(steps);
     }
     if (model::log2Exact(n) % 2 == 1) {
+        HintGroup start{false, {}}, steps{true, {}};
         for (const float *part : {re, im})
-            h.push_back(a.at(part, 0)), h.push_back(a.at(part, n / 2));
+            start.addresses.push_back(a.at(part, 0)), start.addresses.push_back(a.at(part, n / 2));
         for (std::uint32_t j = 0; j < n / 2; j += stepFloats)
             for (const float *part : {re, im})
-                h.push_back(a.at(part, j) + D), h.push_back(a.at(part, j + n / 2) + D);
+                steps.addresses.push_back(a.at(part, j) + D),
+                    steps.addresses.push_back(a.at(part, j + n / 2) + D);
+        groups.push_back(start);
+        groups.push_back(steps);
     }
+    return groups;
+}
+
+// Every tabulated address, as often as the tables name it.
+std::vector<std::uintptr_t> allAddresses(const std::vector<HintGroup> &groups) {
+    std::vector<std::uintptr_t> h;
+    for (const HintGroup &g : groups) h.insert(h.end(), g.addresses.begin(), g.addresses.end());
     std::sort(h.begin(), h.end());
     return h;
 }
 
+// The lines that one hint each must name: every start hint's line, and each
+// line that a pass's steps name, once for the pass.
+std::vector<std::uintptr_t> linesOncePerPass(const std::vector<HintGroup> &groups) {
+    std::vector<std::uintptr_t> lines;
+    for (const HintGroup &g : groups) {
+        std::set<std::uintptr_t> distinct;
+        for (std::uintptr_t address : g.addresses) {
+            if (g.steps)
+                distinct.insert(address / kLine);
+            else
+                lines.push_back(address / kLine);
+        }
+        lines.insert(lines.end(), distinct.begin(), distinct.end());
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
 std::vector<std::uintptr_t> recordHints(Arrays &a, NetworkFn network) {
     recorded.clear();
-    network(a.n, a.re.data(), a.im.data(), a.table.re.data(), a.table.im.data());
+    network(a.n, a.re.data(), a.im.data(), a.twRe.data(), a.twIm.data());
     std::vector<std::uintptr_t> h = recorded;
     std::sort(h.begin(), h.end());
     return h;
+}
+
+// The pair networks: the lines of the recorded hints are those of
+// linesOncePerPass, and every recorded address is a tabulated one.
+void expectEachLineOncePerPass(Arrays &a, NetworkFn network, unsigned D) {
+    const std::vector<HintGroup> groups = tabulatedHints(a, D, 2);
+    const std::vector<std::uintptr_t> got = recordHints(a, network);
+    std::vector<std::uintptr_t> gotLines;
+    for (std::uintptr_t address : got) gotLines.push_back(address / kLine);
+    EXPECT_EQ(gotLines, linesOncePerPass(groups));
+    const std::vector<std::uintptr_t> tabulated = allAddresses(groups);
+    std::vector<std::uintptr_t> untabulated;
+    std::set_difference(got.begin(), got.end(), tabulated.begin(), tabulated.end(),
+                        std::back_inserter(untabulated));
+    EXPECT_TRUE(untabulated.empty()) << untabulated.size() << " hints at no tabulated address";
 }
 
 struct Build {
@@ -98,15 +169,28 @@ class Radix4Prefetch : public ::testing::TestWithParam<Build> {};
 // Every size that runs a different order: passes one after the other up to
 // 4096, blocks finished depth first above (three levels at 2^18), odd and
 // even log2 n.
-TEST_P(Radix4Prefetch, HintsAtTheTabulatedPlaces) {
+TEST_P(Radix4Prefetch, SseHintsEveryTabulatedStep) {
     const Radix4KernelSet &set = *GetParam().set;
     if (!set.available()) GTEST_SKIP() << set.name << " not available";
     for (std::uint32_t n = 16; n <= (1u << 18); n *= 2) {
         SCOPED_TRACE(n);
         Arrays a(n);
-        EXPECT_EQ(recordHints(a, set.sseCacheCtl), expectedHints(a, 32, 4));
-        EXPECT_EQ(recordHints(a, set.pairs3DNCacheCtl), expectedHints(a, 32, 2));
-        EXPECT_EQ(recordHints(a, set.pairs3DNECacheCtl), expectedHints(a, 64, 2));
+        EXPECT_EQ(recordHints(a, set.sseCacheCtl), allAddresses(tabulatedHints(a, 32, 4)));
+    }
+}
+
+// The same sizes, with the arrays on a 64-byte boundary and one, two or
+// three floats past it, so that the steps' hints fall differently on lines.
+TEST_P(Radix4Prefetch, PairNetworksNameEachTabulatedLineOncePerPass) {
+    const Radix4KernelSet &set = *GetParam().set;
+    if (!set.available()) GTEST_SKIP() << set.name << " not available";
+    for (std::size_t offset : {0u, 1u, 2u, 3u}) {
+        for (std::uint32_t n = 16; n <= (1u << 18); n *= 2) {
+            SCOPED_TRACE(testing::Message() << "n " << n << " offset " << offset);
+            Arrays a(n, offset);
+            expectEachLineOncePerPass(a, set.pairs3DNCacheCtl, 32);
+            expectEachLineOncePerPass(a, set.pairs3DNECacheCtl, 64);
+        }
     }
 }
 
@@ -126,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Builds, Radix4Prefetch,
                                            Build{&kRecordingAvx512}),
                          [](const auto &info) { return nameOf(info.param); });
 
-// The hint counts that the tables state, as a check of expectedHints itself.
+// The hint counts that the tables state, as a check of tabulatedHints itself.
 TEST(Radix4PrefetchTable, TabulatedCounts) {
     const struct {
         std::uint32_t n;
@@ -134,9 +218,21 @@ TEST(Radix4PrefetchTable, TabulatedCounts) {
     } counts[] = {{16, 36, 44}, {128, 0, 536}, {1024, 3108, 5156}};
     for (const auto &c : counts) {
         Arrays a(c.n);
-        if (c.sse) EXPECT_EQ(expectedHints(a, 32, 4).size(), c.sse) << c.n;
-        EXPECT_EQ(expectedHints(a, 32, 2).size(), c.pairs) << c.n;
+        if (c.sse) EXPECT_EQ(allAddresses(tabulatedHints(a, 32, 4)).size(), c.sse) << c.n;
+        EXPECT_EQ(allAddresses(tabulatedHints(a, 32, 2)).size(), c.pairs) << c.n;
     }
+}
+
+// What the pair networks issue at n = 1024 with 64-byte-aligned arrays, 32
+// bytes ahead: the 4 entry hints; in the first pass the 64 lines of each
+// data array and the 48 of each twiddle array, each stream also the line
+// after its array (its last steps hint 32 bytes past their floats); per
+// vector pass (quarter-span 4, 16, 64, 256) 8 start hints and 64 + 1 lines
+// of each data array. 784 hints where the tables place 5156.
+TEST(Radix4PrefetchTable, LinesAtOneThousandTwentyFourPoints) {
+    Arrays a(1024);
+    const std::vector<std::uintptr_t> lines = linesOncePerPass(tabulatedHints(a, 32, 2));
+    EXPECT_EQ(lines.size(), 4u + 2 * 65 + 2 * 49 + 4 * (8 + 2 * 65));
 }
 
 }  // namespace
