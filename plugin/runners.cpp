@@ -29,7 +29,7 @@ void runRadix2(std::int32_t n, const float *srcRe, const float *srcIm, float *ds
 template <BitReverseCopyFn Copy, NetworkFn Network>
 void runRadix4(std::int32_t n, const float *srcRe, const float *srcIm, float *dstRe,
                float *dstIm, float *twRe, float *twIm, std::int32_t loops) {
-    buildRadix4Twiddles(static_cast<std::uint32_t>(n), twRe, twIm);
+    prepareRadix4Twiddles(static_cast<std::uint32_t>(n), twRe, twIm);
     repeatTransform(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops, Copy, Network);
 }
 

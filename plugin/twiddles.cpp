@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "plugin/radix4_table_cache.h"
+
 namespace soafft {
 
 void reorderRadix2Twiddles(std::uint32_t n, float *twRe, float *twIm, BitReverseCopyFn copy) {
@@ -9,14 +11,24 @@ void reorderRadix2Twiddles(std::uint32_t n, float *twRe, float *twIm, BitReverse
     copy(half, twRe + half, twIm + half, twRe, twIm);
 }
 
-void buildRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm) {
+void buildRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm, std::uint32_t firstTriple) {
     // Sine and cosine of the exact angle in double: accurate to well under
     // a unit of the double result, so the one rounding to single gives the
     // same table as extended precision (checked against a long double model
     // at every size the tests cover), at a twelfth of the cost.
     fillRadix4Twiddles(
         n, twRe, twIm, [](long double a) { return std::cos(static_cast<double>(a)); },
-        [](long double a) { return std::sin(static_cast<double>(a)); });
+        [](long double a) { return std::sin(static_cast<double>(a)); }, firstTriple);
+}
+
+void prepareRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm) {
+    // The table is a function of n alone under the SSE control that the
+    // library computes it with by default; under any other (another
+    // rounding, flush to zero) the call builds its own, as it always did.
+    if (sseControlIsDefault())
+        radix4TableCache().copyTable(n, twRe, twIm);
+    else
+        buildRadix4Twiddles(n, twRe, twIm);
 }
 
 }  // namespace soafft

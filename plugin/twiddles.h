@@ -18,21 +18,31 @@ inline constexpr float kRadix4AngleConstant = -6.283184f;
 void reorderRadix2Twiddles(std::uint32_t n, float *twRe, float *twIm, BitReverseCopyFn copy);
 
 // Radix-4 table: n/4 triples (W^e, W^2e, W^3e) at positions 3t, 3t+1, 3t+2,
-// e the bit reversal of t; positions from 3n/4 on are not touched.
-void buildRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm);
+// e the bit reversal of t; positions from 3n/4 on are not touched. With
+// firstTriple, only triples firstTriple .. n/4-1 are written.
+void buildRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm, std::uint32_t firstTriple = 0);
+
+// The runners' preparation of the radix-4 table: the same table in
+// positions 0 .. 3n/4-1, taken from a per-process cache where the table is
+// a function of n alone (radix4_table_cache.h), built otherwise.
+void prepareRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm);
 
 // The radix-4 table with the given cosine and sine of a long double angle.
 // n is a power of two, so the step K/n is exact in single precision, and
 // e*step, its double and its triple are exact in double (at most 50
 // significant bits). Each value is rounded to single once, when stored.
+// Triples firstTriple .. n/4-1 are written, the others left alone.
 template <class Cosine, class Sine>
-void fillRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm, Cosine cosine, Sine sine) {
+void fillRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm, Cosine cosine, Sine sine,
+                        std::uint32_t firstTriple = 0) {
     const std::uint32_t triples = n / 4;
-    if (triples == 0) return;
+    if (firstTriple >= triples) return;
     const float step = kRadix4AngleConstant / static_cast<float>(n);
     const std::uint32_t top = n / 8;  // highest bit of the reversed index
-    std::uint32_t e = 0;
-    for (std::uint32_t t = 0; t < triples; ++t) {
+    std::uint32_t e = 0;  // the bit reversal of firstTriple
+    for (std::uint32_t bit = 1, mirror = top; bit < triples; bit <<= 1, mirror >>= 1)
+        if (firstTriple & bit) e |= mirror;
+    for (std::uint32_t t = firstTriple; t < triples; ++t) {
         const double theta = static_cast<double>(e) * static_cast<double>(step);
         const long double angles[3] = {theta, theta + theta, theta * 3.0};
         for (int m = 0; m < 3; ++m) {

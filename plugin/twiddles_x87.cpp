@@ -1,5 +1,6 @@
 // The twiddle preparation of the 32-bit build: the radix-4 table from the x87
-// fsin and fcos (twiddles_x87.h); the radix-2 rearrangement is the copy's.
+// fsin and fcos (twiddles_x87.h), built on every call; the radix-2
+// rearrangement is the copy's.
 #include "plugin/twiddles.h"
 #include "plugin/twiddles_x87.h"
 
@@ -10,8 +11,14 @@ void reorderRadix2Twiddles(std::uint32_t n, float *twRe, float *twIm, BitReverse
     copy(half, twRe + half, twIm + half, twRe, twIm);
 }
 
-void buildRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm) {
-    x87::buildRadix4Twiddles(n, twRe, twIm);
+void buildRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm, std::uint32_t firstTriple) {
+    x87::buildRadix4Twiddles(n, twRe, twIm, firstTriple);
+}
+
+// The x87 results depend on the caller's control word, so every call builds
+// its table.
+void prepareRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm) {
+    buildRadix4Twiddles(n, twRe, twIm);
 }
 
 }  // namespace soafft

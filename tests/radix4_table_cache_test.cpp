@@ -1,0 +1,206 @@
+// The per-process store of the radix-4 table: what it copies into the
+// caller's arrays is the model's table bit for bit, whatever the order of
+// sizes and however many threads ask at once; it holds one table within its
+// bound; and under another SSE control the runners build the table
+// themselves.
+#include <gtest/gtest.h>
+
+#include <xmmintrin.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "models/twiddles.h"
+#include "plugin/radix4_table_cache.h"
+#include "plugin/soafft.h"
+#include "plugin/twiddles.h"
+#include "support/guarded_array.h"
+
+namespace soafft::test {
+namespace {
+
+constexpr float kUntouched = 42.0f;
+
+// The model tables as bit patterns, each size computed once.
+const std::vector<std::uint32_t> &modelBits(std::uint32_t n, bool imaginary) {
+    static std::mutex mutex;
+    static std::map<std::uint32_t, std::array<std::vector<std::uint32_t>, 2>> tables;
+    const std::lock_guard<std::mutex> lock(mutex);
+    auto found = tables.find(n);
+    if (found == tables.end()) {
+        const model::SplitTable t = model::radix4Table(n);
+        found = tables.emplace(n, std::array{GuardedArray::bits(t.re), GuardedArray::bits(t.im)})
+                    .first;
+    }
+    return found->second[imaginary ? 1 : 0];
+}
+
+// Table arrays of n floats, filled with kUntouched, ending at a guard page.
+struct TableArrays {
+    explicit TableArrays(std::uint32_t size)
+        : n(size), re(size, 0, kUntouched), im(size, 0, kUntouched) {}
+    std::uint32_t n;
+    GuardedArray re, im;
+};
+
+// Positions 0 .. 3n/4-1 hold the model table, the rest is untouched.
+::testing::AssertionResult holdsModelTable(const TableArrays &a) {
+    const std::uint32_t used = 3 * a.n / 4;
+    const std::vector<std::uint32_t> got[2] = {a.re.bits(), a.im.bits()};
+    for (int part = 0; part < 2; ++part) {
+        const std::vector<std::uint32_t> &want = modelBits(a.n, part == 1);
+        for (std::uint32_t i = 0; i < a.n; ++i) {
+            const std::uint32_t expected = i < used ? want[i] : bitsOf(kUntouched);
+            if (got[part][i] != expected)
+                return ::testing::AssertionFailure()
+                       << "n " << a.n << (part ? " im[" : " re[") << i << "] = " << std::hex
+                       << got[part][i] << ", expected " << expected;
+        }
+    }
+    if (!a.re.canaryIntact() || !a.im.canaryIntact())
+        return ::testing::AssertionFailure() << "n " << a.n << ": written in front of the table";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult copiesModelTable(Radix4TableCache &cache, std::uint32_t n) {
+    TableArrays a(n);
+    cache.copyTable(n, a.re.data(), a.im.data());
+    return holdsModelTable(a);
+}
+
+// Down from above the bound (the first call already past it), up again, and
+// a scattered order; 2^12 points is the bound.
+TEST(Radix4TableCache, CopiesTheModelTableInAnyOrderOfSizes) {
+    Radix4TableCache cache(1u << 12);
+    std::vector<std::uint32_t> sizes;
+    for (std::uint32_t n = 1u << 18; n >= 16; n /= 2) sizes.push_back(n);
+    for (std::uint32_t n = 16; n <= (1u << 18); n *= 2) sizes.push_back(n);
+    for (std::uint32_t n : {1u << 10, 1u << 13, 32u, 1u << 12, 1u << 11, 1u << 16, 64u})
+        sizes.push_back(n);
+    for (std::uint32_t n : sizes) ASSERT_TRUE(copiesModelTable(cache, n));
+}
+
+// A fresh store growing step by step from a small table.
+TEST(Radix4TableCache, GrowsFromTheTableItHolds) {
+    Radix4TableCache cache(1u << 16);
+    for (std::uint32_t n = 16; n <= (1u << 16); n *= 4) {
+        ASSERT_TRUE(copiesModelTable(cache, n));
+        EXPECT_EQ(cache.heldPoints(), n);
+    }
+}
+
+// One table: the largest size asked for, up to the bound; never more.
+TEST(Radix4TableCache, HoldsOneTableWithinItsBound) {
+    constexpr std::uint32_t kBound = 1u << 12;
+    Radix4TableCache cache(kBound);
+    EXPECT_EQ(cache.heldPoints(), 0u);
+    EXPECT_EQ(cache.heldBytes(), 0u);
+    ASSERT_TRUE(copiesModelTable(cache, 64));
+    EXPECT_EQ(cache.heldPoints(), 64u);
+    ASSERT_TRUE(copiesModelTable(cache, 16));
+    EXPECT_EQ(cache.heldPoints(), 64u);
+    ASSERT_TRUE(copiesModelTable(cache, 1024));
+    EXPECT_EQ(cache.heldPoints(), 1024u);
+    EXPECT_EQ(cache.heldBytes(), 6u * 1024);
+    for (int round = 0; round < 3; ++round) {
+        for (std::uint32_t n = 16; n <= (1u << 16); n *= 2) {
+            ASSERT_TRUE(copiesModelTable(cache, n));
+            EXPECT_LE(cache.heldBytes(), Radix4TableCache::bytesOfTable(kBound)) << n;
+        }
+    }
+    EXPECT_EQ(cache.heldPoints(), kBound);
+    EXPECT_EQ(Radix4TableCache::bytesOfTable(kBound), 24576u);
+}
+
+// The plug-in's store and its stated bound: 2^22 points, 24 MiB.
+TEST(Radix4TableCache, PluginStoreBound) {
+    EXPECT_EQ(radix4TableCache().maxPoints(), kRadix4CachePoints);
+    EXPECT_EQ(Radix4TableCache::bytesOfTable(kRadix4CachePoints), 24u << 20);
+}
+
+// Threads released together, each with arrays of its own, asking a fresh
+// store for sizes that make it grow while others copy.
+TEST(Radix4TableCache, ConcurrentFirstCallsCopyTheModelTable) {
+    Radix4TableCache cache(1u << 16);
+    const std::uint32_t sizes[8][3] = {
+        {1u << 16, 1u << 10, 1u << 14}, {1u << 8, 1u << 16, 16},       {1u << 14, 1u << 12, 1u << 17},
+        {1u << 17, 1u << 6, 1u << 16},  {16, 1u << 15, 1u << 11},      {1u << 12, 1u << 14, 64},
+        {1u << 16, 1u << 16, 1u << 9},  {1u << 10, 1u << 13, 1u << 16},
+    };
+    for (const auto &row : sizes)
+        for (std::uint32_t n : row) modelBits(n, false);  // not timed against the store
+    std::atomic<bool> go{false};
+    std::vector<std::vector<std::unique_ptr<TableArrays>>> results(8);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            while (!go.load()) std::this_thread::yield();
+            for (std::uint32_t n : sizes[t]) {
+                auto a = std::make_unique<TableArrays>(n);
+                cache.copyTable(n, a->re.data(), a->im.data());
+                results[t].push_back(std::move(a));
+            }
+        });
+    }
+    go = true;
+    for (std::thread &thread : threads) thread.join();
+    for (const auto &perThread : results)
+        for (const auto &a : perThread) EXPECT_TRUE(holdsModelTable(*a));
+    EXPECT_EQ(cache.heldPoints(), 1u << 16);
+}
+
+// Entries 2 to 7 called from several threads at once with loops = 0 leave
+// the model table, through the plug-in's own store.
+TEST(Radix4TableCache, EntriesOnSeveralThreadsLeaveTheModelTable) {
+    const std::uint32_t sizes[6] = {1u << 14, 1u << 18, 256, 1u << 16, 1u << 18, 1u << 12};
+    for (std::uint32_t n : sizes) modelBits(n, false);
+    std::atomic<bool> go{false};
+    std::vector<std::unique_ptr<TableArrays>> results(6);
+    std::vector<std::thread> threads;
+    for (std::uint32_t t = 0; t < 6; ++t) {
+        threads.emplace_back([&, t] {
+            const std::uint32_t n = sizes[t];
+            auto a = std::make_unique<TableArrays>(n);
+            std::vector<float> unused(1);
+            while (!go.load()) std::this_thread::yield();
+            // loops = 0: the table is written, the vectors are not touched.
+            runEntry(2 + t, static_cast<std::int32_t>(n), unused.data(), unused.data(),
+                     unused.data(), unused.data(), a->re.data(), a->im.data(), 0);
+            results[t] = std::move(a);
+        });
+    }
+    go = true;
+    for (std::thread &thread : threads) thread.join();
+    for (const auto &a : results) EXPECT_TRUE(holdsModelTable(*a));
+    EXPECT_GE(radix4TableCache().heldPoints(), 1u << 18);
+    EXPECT_LE(radix4TableCache().heldBytes(), Radix4TableCache::bytesOfTable(kRadix4CachePoints));
+}
+
+// Rounding towards zero: the store (filled under the default control) is
+// not used; the call builds the table as it always did, which here differs
+// from the model's.
+TEST(Radix4TableCache, OtherSseControlBuildsTheTable) {
+    constexpr std::uint32_t n = 1u << 12;
+    TableArrays fromStore(n), prepared(n), built(n);
+    prepareRadix4Twiddles(n, fromStore.re.data(), fromStore.im.data());
+    ASSERT_TRUE(holdsModelTable(fromStore));
+    const unsigned saved = _mm_getcsr();
+    _mm_setcsr((saved & ~0x6000u) | 0x6000u);
+    EXPECT_FALSE(sseControlIsDefault());
+    prepareRadix4Twiddles(n, prepared.re.data(), prepared.im.data());
+    buildRadix4Twiddles(n, built.re.data(), built.im.data());
+    _mm_setcsr(saved);
+    EXPECT_TRUE(sseControlIsDefault());
+    EXPECT_EQ(prepared.re.bits(), built.re.bits());
+    EXPECT_EQ(prepared.im.bits(), built.im.bits());
+    EXPECT_NE(prepared.re.bits(), fromStore.re.bits());
+}
+
+}  // namespace
+}  // namespace soafft::test
