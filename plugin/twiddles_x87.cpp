@@ -11,7 +11,10 @@ void reorderRadix2Twiddles(std::uint32_t n, float *twRe, float *twIm, BitReverse
     copy(half, twRe + half, twIm + half, twRe, twIm);
 }
 
-void buildRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm, std::uint32_t firstTriple) {
+// Not inlined into its caller below: the table's one routine holds the whole
+// fsin/fcos walk, as the DLL image check expects.
+[[gnu::noinline]] void buildRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm,
+                                           std::uint32_t firstTriple) {
     x87::buildRadix4Twiddles(n, twRe, twIm, firstTriple);
 }
 
