@@ -8,33 +8,35 @@
 // the first 3n/4 floats of the table of any larger size, and the store holds
 // only the table of the largest size asked for so far, up to its bound.
 //
-// Memory: one table of m points is 6m bytes (3m/4 floats in each of two
-// arrays). The store holds at most one table of maxPoints points; a larger
-// size gets the stored table and the rest of its triples computed into the
-// caller's arrays. While the table grows, the previous one (at most half as
-// large) lives on until the new one replaces it.
+// Memory: the table of m points is 6m bytes (3m/4 floats in each of two
+// arrays). The store allocates room for the table of maxPoints points when it
+// is created, never more, and writes it only as far as the largest size asked
+// for; pages it never writes are, on Linux, address space only. A size above
+// maxPoints gets the whole stored table and the rest of its triples computed
+// into the caller's arrays.
 //
-// Threads: callers copy from the held table under a shared lock. Growing is
-// serialised by a mutex of its own; the grower computes the new table
-// outside the shared lock and only swaps it in under the exclusive lock, and
-// a caller that waited to grow finds the table another caller has grown.
-// The table never shrinks.
+// Threads: the table only grows, and a float once published never changes.
+// The published size is an atomic: a caller reads it (acquire) and copies
+// the floats below it with no lock. A caller that needs more takes the grow
+// mutex, writes the triples past the published size (where no reader looks)
+// and publishes the new size (release); a caller that waited there finds the
+// table already grown.
 #pragma once
 
 #include <xmmintrin.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
+#include <memory>
 #include <mutex>
-#include <shared_mutex>
-#include <vector>
 
 namespace soafft {
 
 class Radix4TableCache {
 public:
     // maxPoints: a power of two, at least 16.
-    explicit Radix4TableCache(std::uint32_t maxPoints) : maxPoints_(maxPoints) {}
+    explicit Radix4TableCache(std::uint32_t maxPoints);
     Radix4TableCache(const Radix4TableCache &) = delete;
     Radix4TableCache &operator=(const Radix4TableCache &) = delete;
 
@@ -42,8 +44,8 @@ public:
     // twRe/twIm[0 .. 3n/4 - 1], exactly as buildRadix4Twiddles does.
     void copyTable(std::uint32_t n, float *twRe, float *twIm);
 
-    // The size whose table is held (0: none yet) and the bytes it takes.
-    std::uint32_t heldPoints() const;
+    // The size whose table is held (0: none yet) and the bytes it fills.
+    std::uint32_t heldPoints() const { return points_.load(std::memory_order_acquire); }
     std::size_t heldBytes() const { return bytesOfTable(heldPoints()); }
 
     std::uint32_t maxPoints() const { return maxPoints_; }
@@ -52,22 +54,20 @@ public:
     }
 
 private:
-    // Copies the first 3 * min(n, held) / 4 floats of each array; returns
-    // how many points that covered (0: the table holds fewer than `needed`).
-    std::uint32_t copyHeld(std::uint32_t n, std::uint32_t needed, float *twRe, float *twIm) const;
     // Makes the held table at least `points` points large.
     void grow(std::uint32_t points);
 
     const std::uint32_t maxPoints_;
-    mutable std::shared_mutex tableMutex_;  // shared: copying out; exclusive: swapping in
-    std::uint32_t points_ = 0;
-    std::vector<float> re_, im_;  // 3 * points_ / 4 floats each
+    // Room for the table of maxPoints points; the first 3 * points_ / 4
+    // floats of each are the table of points_ points.
+    const std::unique_ptr<float[]> re_, im_;
+    std::atomic<std::uint32_t> points_{0};
     std::mutex growMutex_;
 };
 
 // The plug-in's store: tables up to 2^22 points, so at most 24 MiB. It is
 // created on the first radix-4 call and freed with the library's other
-// static objects when the library is unloaded.
+// static objects when the library is unloaded (or the process ends).
 inline constexpr std::uint32_t kRadix4CachePoints = 1u << 22;
 Radix4TableCache &radix4TableCache();
 
