@@ -25,9 +25,9 @@
 
 #include <xmmintrin.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <atomic>
 #include <memory>
 #include <mutex>
 
