@@ -37,8 +37,8 @@ TEST(PluginUnload, EachLoadFillsItsStoreAndUnloadingFreesIt) {
         ASSERT_NE(run, nullptr);
         for (std::uint32_t entry = 2; entry <= 7; ++entry) {
             GuardedArray twRe(3 * n / 4), twIm(3 * n / 4);
-            float unused = 0;
-            run(entry, n, &unused, &unused, &unused, &unused, twRe.data(), twIm.data(), 0);
+            alignas(16) float unused[4] = {};
+            run(entry, n, unused, unused, unused, unused, twRe.data(), twIm.data(), 0);
             ASSERT_EQ(twRe.bits(), wantRe) << entry;
             ASSERT_EQ(twIm.bits(), wantIm) << entry;
         }

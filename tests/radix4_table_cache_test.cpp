@@ -25,7 +25,7 @@
 namespace soafft::test {
 namespace {
 
-constexpr float kUntouched = 42.0f;
+constexpr BitPattern kUntouched{0x42280000};  // 42.0f
 
 // The model tables as bit patterns, each size computed once.
 const std::vector<std::uint32_t> &modelBits(std::uint32_t n, bool imaginary) {
@@ -41,7 +41,7 @@ const std::vector<std::uint32_t> &modelBits(std::uint32_t n, bool imaginary) {
     return found->second[imaginary ? 1 : 0];
 }
 
-// Table arrays of n floats, filled with kUntouched, ending at a guard page.
+// Table arrays of n floats, holding kUntouched, ending at a guard page.
 struct TableArrays {
     explicit TableArrays(std::uint32_t size)
         : n(size), re(size, 0, kUntouched), im(size, 0, kUntouched) {}
@@ -56,7 +56,7 @@ struct TableArrays {
     for (int part = 0; part < 2; ++part) {
         const std::vector<std::uint32_t> &want = modelBits(a.n, part == 1);
         for (std::uint32_t i = 0; i < a.n; ++i) {
-            const std::uint32_t expected = i < used ? want[i] : bitsOf(kUntouched);
+            const std::uint32_t expected = i < used ? want[i] : kUntouched.bits;
             if (got[part][i] != expected)
                 return ::testing::AssertionFailure()
                        << "n " << a.n << (part ? " im[" : " re[") << i << "] = " << std::hex
@@ -167,11 +167,11 @@ TEST(Radix4TableCache, EntriesOnSeveralThreadsLeaveTheModelTable) {
         threads.emplace_back([&, t] {
             const std::uint32_t n = sizes[t];
             auto a = std::make_unique<TableArrays>(n);
-            std::vector<float> unused(1);
+            alignas(16) float unused[4] = {};
             while (!go.load()) std::this_thread::yield();
             // loops = 0: the table is written, the vectors are not touched.
-            runEntry(2 + t, static_cast<std::int32_t>(n), unused.data(), unused.data(),
-                     unused.data(), unused.data(), a->re.data(), a->im.data(), 0);
+            runEntry(2 + t, static_cast<std::int32_t>(n), unused, unused, unused, unused,
+                     a->re.data(), a->im.data(), 0);
             results[t] = std::move(a);
         });
     }
