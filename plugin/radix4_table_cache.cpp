@@ -18,7 +18,7 @@ void Radix4TableCache::grow(std::uint32_t points) {
     const std::uint32_t held = points_.load(std::memory_order_relaxed);
     if (held >= points) return;  // another caller has grown it meanwhile
     // The triples past the held ones; readers copy only below `held`.
-    buildRadix4Twiddles(points, re_.get(), im_.get(), held / 4);
+    buildRadix4TwiddlesFrom(held / 4, points, re_.get(), im_.get());
     points_.store(points, std::memory_order_release);
 }
 
@@ -34,7 +34,7 @@ void Radix4TableCache::copyTable(std::uint32_t n, float *twRe, float *twIm) {
     std::copy_n(re_.get(), floats, twRe);
     std::copy_n(im_.get(), floats, twIm);
     // Above the bound: the stored table is the first part of this one.
-    if (copied < n) buildRadix4Twiddles(n, twRe, twIm, copied / 4);
+    if (copied < n) buildRadix4TwiddlesFrom(copied / 4, n, twRe, twIm);
 }
 
 Radix4TableCache &radix4TableCache() {

@@ -11,7 +11,8 @@ void reorderRadix2Twiddles(std::uint32_t n, float *twRe, float *twIm, BitReverse
     copy(half, twRe + half, twIm + half, twRe, twIm);
 }
 
-void buildRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm, std::uint32_t firstTriple) {
+void buildRadix4TwiddlesFrom(std::uint32_t firstTriple, std::uint32_t n, float *twRe,
+                             float *twIm) {
     // Sine and cosine of the exact angle in double: accurate to well under
     // a unit of the double result, so the one rounding to single gives the
     // same table as extended precision (checked against a long double model
@@ -19,6 +20,10 @@ void buildRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm, std::uint32_
     fillRadix4Twiddles(
         n, twRe, twIm, [](long double a) { return std::cos(static_cast<double>(a)); },
         [](long double a) { return std::sin(static_cast<double>(a)); }, firstTriple);
+}
+
+void buildRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm) {
+    buildRadix4TwiddlesFrom(0, n, twRe, twIm);
 }
 
 void prepareRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm) {

@@ -18,9 +18,13 @@ inline constexpr float kRadix4AngleConstant = -6.283184f;
 void reorderRadix2Twiddles(std::uint32_t n, float *twRe, float *twIm, BitReverseCopyFn copy);
 
 // Radix-4 table: n/4 triples (W^e, W^2e, W^3e) at positions 3t, 3t+1, 3t+2,
-// e the bit reversal of t; positions from 3n/4 on are not touched. With
-// firstTriple, only triples firstTriple .. n/4-1 are written.
-void buildRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm, std::uint32_t firstTriple = 0);
+// e the bit reversal of t; positions from 3n/4 on are not touched.
+void buildRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm);
+
+// Triples firstTriple .. n/4-1 of the same table, from the sine and cosine in
+// double (twiddles.cpp); the triples before them are not touched either.
+void buildRadix4TwiddlesFrom(std::uint32_t firstTriple, std::uint32_t n, float *twRe,
+                             float *twIm);
 
 // The runners' preparation of the radix-4 table: the same table in
 // positions 0 .. 3n/4-1, taken from a per-process cache where the table is

@@ -13,9 +13,8 @@ void reorderRadix2Twiddles(std::uint32_t n, float *twRe, float *twIm, BitReverse
 
 // Not inlined into its caller below: the table's one routine holds the whole
 // fsin/fcos walk, as the DLL image check expects.
-[[gnu::noinline]] void buildRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm,
-                                           std::uint32_t firstTriple) {
-    x87::buildRadix4Twiddles(n, twRe, twIm, firstTriple);
+[[gnu::noinline]] void buildRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm) {
+    x87::buildRadix4Twiddles(n, twRe, twIm);
 }
 
 // The x87 results depend on the caller's control word, so every call builds

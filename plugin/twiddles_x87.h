@@ -23,9 +23,8 @@ inline long double cosine(long double a) {
 }
 
 // The table from fsin and fcos of the exact angles.
-inline void buildRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm,
-                                std::uint32_t firstTriple = 0) {
-    fillRadix4Twiddles(n, twRe, twIm, cosine, sine, firstTriple);
+inline void buildRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm) {
+    fillRadix4Twiddles(n, twRe, twIm, cosine, sine);
 }
 
 }  // namespace soafft::x87

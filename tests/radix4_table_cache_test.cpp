@@ -74,6 +74,28 @@ struct TableArrays {
     return holdsModelTable(a);
 }
 
+// What the store grows with: the table from a given triple on. Triples
+// before it and positions from 3N/4 on are left as they were, the others
+// are the model's bit for bit.
+TEST(Radix4TableCache, TableFromAGivenTriple) {
+    for (std::uint32_t n : {16u, 64u, 1024u, 1u << 15}) {
+        const auto expected = model::radix4Table(n);
+        const auto wantRe = GuardedArray::bits(expected.re);
+        const auto wantIm = GuardedArray::bits(expected.im);
+        for (std::uint32_t first : {1u, 3u, n / 8, n / 8 + 5, n / 4 - 1, n / 4}) {
+            SCOPED_TRACE(testing::Message() << "n " << n << " from triple " << first);
+            GuardedArray twRe(n, 0, kUntouched), twIm(n, 0, kUntouched);
+            buildRadix4TwiddlesFrom(first, n, twRe.data(), twIm.data());
+            const auto gotRe = twRe.bits(), gotIm = twIm.bits();
+            for (std::uint32_t i = 0; i < n; ++i) {
+                const bool written = i >= 3 * first && i < 3 * n / 4;
+                ASSERT_EQ(gotRe[i], written ? wantRe[i] : kUntouched.bits) << i;
+                ASSERT_EQ(gotIm[i], written ? wantIm[i] : kUntouched.bits) << i;
+            }
+        }
+    }
+}
+
 // Down from above the bound (the first call already past it), up again, and
 // a scattered order; 2^12 points is the bound.
 TEST(Radix4TableCache, CopiesTheModelTableInAnyOrderOfSizes) {

@@ -49,28 +49,6 @@ TEST(Radix4Table, MatchesModelForAllSizes) {
     }
 }
 
-// From a given triple on: triples before it and positions from 3N/4 on are
-// left as they were, the others are the model's bit for bit.
-TEST(Radix4Table, WritesFromTheGivenTriple) {
-    constexpr BitPattern kUntouched{0xC0E00000};  // -7.0f
-    for (std::uint32_t n : {16u, 64u, 1024u, 1u << 15}) {
-        const auto expected = model::radix4Table(n);
-        const auto wantRe = GuardedArray::bits(expected.re);
-        const auto wantIm = GuardedArray::bits(expected.im);
-        for (std::uint32_t first : {1u, 3u, n / 8, n / 8 + 5, n / 4 - 1, n / 4}) {
-            SCOPED_TRACE(testing::Message() << "n " << n << " from triple " << first);
-            GuardedArray twRe(n, 0, kUntouched), twIm(n, 0, kUntouched);
-            buildRadix4Twiddles(n, twRe.data(), twIm.data(), first);
-            const auto gotRe = twRe.bits(), gotIm = twIm.bits();
-            for (std::uint32_t i = 0; i < n; ++i) {
-                const bool written = i >= 3 * first && i < 3 * n / 4;
-                ASSERT_EQ(gotRe[i], written ? wantRe[i] : kUntouched.bits) << i;
-                ASSERT_EQ(gotIm[i], written ? wantIm[i] : kUntouched.bits) << i;
-            }
-        }
-    }
-}
-
 // N = 16: the lower half takes positions 8, 12, 10, 14, 9, 13, 11, 15 bit for
 // bit, through either copy; the upper half is unchanged.
 TEST(Radix2Table, RearrangesTheCallersUpperHalf) {
