@@ -25,6 +25,7 @@
 #include "kernels/simd_sse.h"
 
 namespace soafft {
+inline namespace SOAFFT_ISA_NS {
 namespace {
 
 using sse::Complex4;
@@ -257,4 +258,5 @@ void difRadix2_SSE(std::uint32_t n, float *dstRe, float *dstIm, const float *twR
     if (outer < size) runPasses(dstRe, dstIm, twRe, twIm, 0, size, kOuterPoints, size);
 }
 
+}  // namespace SOAFFT_ISA_NS
 }  // namespace soafft

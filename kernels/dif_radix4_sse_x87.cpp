@@ -1,12 +1,13 @@
-// Radix-4 SSE network of the 32-bit build: the network of dif_radix4_sse.cpp
-// with its first pass in x87 arithmetic (radix4_first_pass_x87.h).
+// The SSE radix-4 network with its first pass in x87 arithmetic
+// (radix4_first_pass_x87.h), which the 32-bit build runs: the vector passes
+// of radix4_passes.h in 16-byte registers after it. Compiled once.
 #include "kernels/networks.h"
 #include "kernels/prefetch_policy.h"
 #include "kernels/radix4_first_pass_x87.h"
 #include "kernels/radix4_passes.h"
 #include "kernels/sse_lanes.h"
 
-namespace soafft {
+namespace soafft::x87mmx {
 
 void difRadix4_SSE(std::uint32_t n, float *dstRe, float *dstIm, const float *twRe,
                    const float *twIm) {
@@ -18,4 +19,4 @@ void difRadix4_SSECacheCtl(std::uint32_t n, float *dstRe, float *dstIm, const fl
     difRadix4<Radix4FirstPassX87, SseLanes, PrefetchT0<32>>(n, dstRe, dstIm, twRe, twIm);
 }
 
-}  // namespace soafft
+}  // namespace soafft::x87mmx

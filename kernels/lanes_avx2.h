@@ -7,11 +7,11 @@
 
 #include <cstdint>
 
-#include "kernels/isa_namespace.h"
+#include "dispatch/isa.h"
 #include "kernels/sse_shuffles.h"
 
 namespace soafft {
-inline namespace SOAFFT_ISA_NAMESPACE {
+inline namespace SOAFFT_ISA_NS {
 
 struct PairLanesAvx2 {
     using V = __m256;
@@ -53,5 +53,5 @@ struct DoubleLanesAvx2 {
     }
 };
 
-}  // namespace SOAFFT_ISA_NAMESPACE
+}  // namespace SOAFFT_ISA_NS
 }  // namespace soafft

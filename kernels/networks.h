@@ -5,30 +5,39 @@
 
 #include <cstdint>
 
+#include "dispatch/isa.h"
+
 namespace soafft {
 
 using NetworkFn = void (*)(std::uint32_t n, float *dstRe, float *dstIm, const float *twRe,
                            const float *twIm);
 
-// Radix 2, four-lane single precision; reads the bit-reversed radix-2 table
-// (positions 0 .. n/2-1). n >= 8, all four arrays 16-byte aligned.
+// The six radix-4 networks over the table of twiddle triples (positions
+// 0 .. 3n/4-1); n >= 16.
+struct Radix4Networks {
+    // SSE: first pass in double, vector passes four lanes wide; dst 16-byte
+    // aligned. The cache-control network hints 32 bytes ahead.
+    NetworkFn sse, sseCacheCtl;
+    // Pair-operation networks (3DNow! and extended 3DNow! schedules); float
+    // alignment only. Their cache-control networks hint 32 and 64 bytes ahead.
+    NetworkFn pairs3DN, pairs3DNCacheCtl, pairs3DNE, pairs3DNECacheCtl;
+};
+
+inline namespace SOAFFT_ISA_NS {
+// Radix 2, four-lane single precision (dif_radix2_sse.cpp); reads the
+// bit-reversed radix-2 table (positions 0 .. n/2-1). n >= 8, all four arrays
+// 16-byte aligned.
 void difRadix2_SSE(std::uint32_t n, float *dstRe, float *dstIm, const float *twRe,
                    const float *twIm);
+}  // namespace SOAFFT_ISA_NS
 
-// Radix 4 over the table of twiddle triples (positions 0 .. 3n/4-1); n >= 16.
-// SSE: first pass in double, vector passes four lanes wide; dst 16-byte aligned.
+namespace x87mmx {
+// The SSE radix-4 network with its first pass in x87 arithmetic, which the
+// 32-bit build keeps (dif_radix4_sse_x87.cpp; compiled once).
 void difRadix4_SSE(std::uint32_t n, float *dstRe, float *dstIm, const float *twRe,
                    const float *twIm);
 void difRadix4_SSECacheCtl(std::uint32_t n, float *dstRe, float *dstIm, const float *twRe,
                            const float *twIm);
-// Pair-operation networks (3DNow! and extended 3DNow! schedules); float alignment only.
-void difRadix4_3DN(std::uint32_t n, float *dstRe, float *dstIm, const float *twRe,
-                   const float *twIm);
-void difRadix4_3DNCacheCtl(std::uint32_t n, float *dstRe, float *dstIm, const float *twRe,
-                           const float *twIm);
-void difRadix4_3DNE(std::uint32_t n, float *dstRe, float *dstIm, const float *twRe,
-                    const float *twIm);
-void difRadix4_3DNECacheCtl(std::uint32_t n, float *dstRe, float *dstIm, const float *twRe,
-                            const float *twIm);
+}  // namespace x87mmx
 
 }  // namespace soafft

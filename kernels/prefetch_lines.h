@@ -14,10 +14,10 @@
 
 #include <cstdint>
 
-#include "kernels/isa_namespace.h"
+#include "dispatch/isa.h"
 
 namespace soafft {
-inline namespace SOAFFT_ISA_NAMESPACE {
+inline namespace SOAFFT_ISA_NS {
 
 inline constexpr std::uintptr_t kCacheLineBytes = 64;
 
@@ -43,5 +43,5 @@ inline void hintLines(const float *first, bool continues) {
     }
 }
 
-}  // namespace SOAFFT_ISA_NAMESPACE
+}  // namespace SOAFFT_ISA_NS
 }  // namespace soafft

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "kernels/isa_namespace.h"
+#include "dispatch/isa.h"
 
 namespace soafft {
-inline namespace SOAFFT_ISA_NAMESPACE {
+inline namespace SOAFFT_ISA_NS {
 
 // The plain networks: no hints at all.
 struct NoPrefetch {
@@ -37,5 +37,5 @@ private:
     }
 };
 
-}  // namespace SOAFFT_ISA_NAMESPACE
+}  // namespace SOAFFT_ISA_NS
 }  // namespace soafft

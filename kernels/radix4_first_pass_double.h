@@ -23,10 +23,10 @@
 
 #include <cstdint>
 
-#include "kernels/isa_namespace.h"
+#include "dispatch/isa.h"
 
 namespace soafft {
-inline namespace SOAFFT_ISA_NAMESPACE {
+inline namespace SOAFFT_ISA_NS {
 
 // Two blocks per step in 16-byte registers.
 struct DoubleLanesSse2 {
@@ -139,5 +139,5 @@ private:
 // The two-lane pass, which every x86-64 processor runs.
 using Radix4FirstPassDouble = Radix4FirstPassPackedDouble<DoubleLanesSse2>;
 
-}  // namespace SOAFFT_ISA_NAMESPACE
+}  // namespace SOAFFT_ISA_NS
 }  // namespace soafft

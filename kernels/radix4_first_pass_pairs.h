@@ -21,11 +21,11 @@
 //    r2 - r3 (so a zero output may differ in sign, nothing else).
 #pragma once
 
-#include "kernels/isa_namespace.h"
+#include "dispatch/isa.h"
 #include "kernels/radix4_passes.h"
 
 namespace soafft {
-inline namespace SOAFFT_ISA_NAMESPACE {
+inline namespace SOAFFT_ISA_NS {
 namespace radix4 {
 
 // <y2, y3> = <u, v> * <W2, W3>, side by side in both networks:
@@ -94,5 +94,5 @@ struct Butterfly3DNE {
 };
 
 }  // namespace radix4
-}  // namespace SOAFFT_ISA_NAMESPACE
+}  // namespace SOAFFT_ISA_NS
 }  // namespace soafft

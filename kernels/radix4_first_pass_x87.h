@@ -12,7 +12,10 @@
 
 #include <cstdint>
 
+#include "dispatch/isa.h"
+
 namespace soafft {
+inline namespace SOAFFT_ISA_NS {
 
 struct Radix4FirstPassX87 {
     template <class Prefetch>
@@ -57,4 +60,5 @@ private:
     }
 };
 
+}  // namespace SOAFFT_ISA_NS
 }  // namespace soafft

@@ -1,7 +1,6 @@
 // The six radix-4 networks put together from one instruction set's
-// ingredients (radix4_isa_<isa>.h names them; radix4_kernels_<isa>.cpp,
-// compiled for that instruction set, exports the result as a
-// Radix4KernelSet).
+// ingredients (radix4_kernels_of_isa.h names them for the compilation's
+// instruction set; plugin/backend_isa.cpp puts the result in its backend).
 //  - SSE: packed-double first pass as wide as DoubleLanes, then the vector
 //    passes in 16-byte registers (SseLanes) whatever the instruction set;
 //  - 3DNow! and extended 3DNow!: vector passes as wide as PairLanes, after a
@@ -11,17 +10,17 @@
 
 #include <cstdint>
 
-#include "kernels/isa_namespace.h"
+#include "dispatch/isa.h"
 #include "kernels/prefetch_policy.h"
 #include "kernels/radix4_first_pass_double.h"
 #include "kernels/radix4_first_pass_pairs.h"
-#include "kernels/radix4_kernel_sets.h"
+#include "kernels/networks.h"
 #include "kernels/radix4_pair_leaf16.h"
 #include "kernels/radix4_passes.h"
 #include "kernels/sse_lanes.h"
 
 namespace soafft {
-inline namespace SOAFFT_ISA_NAMESPACE {
+inline namespace SOAFFT_ISA_NS {
 
 template <class PairLanes, class DoubleLanes, template <class> class WideLeaf>
 struct Radix4Kernels {
@@ -48,12 +47,10 @@ struct Radix4Kernels {
     // The six networks; Hints<D> is the cache-control kernels' policy with
     // D bytes of distance (PrefetchT0; the tests record instead).
     template <template <unsigned> class Hints = PrefetchT0>
-    static constexpr Radix4KernelSet set(const char *name, bool (*available)()) {
+    static constexpr Radix4Networks networks() {
         using radix4::Butterfly3DN;
         using radix4::Butterfly3DNE;
-        return {name,
-                available,
-                sse<NoPrefetch>,
+        return {sse<NoPrefetch>,
                 sse<Hints<32>>,
                 pairs<Butterfly3DN, NoPrefetch>,
                 pairs<Butterfly3DN, Hints<32>>,
@@ -62,5 +59,5 @@ struct Radix4Kernels {
     }
 };
 
-}  // namespace SOAFFT_ISA_NAMESPACE
+}  // namespace SOAFFT_ISA_NS
 }  // namespace soafft

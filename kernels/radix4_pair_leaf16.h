@@ -20,7 +20,7 @@
 
 #include <cstdint>
 
-#include "kernels/isa_namespace.h"
+#include "dispatch/isa.h"
 #include "kernels/prefetch_lines.h"
 #include "kernels/radix4_first_pass_pairs.h"
 #include "kernels/radix4_passes.h"
@@ -28,7 +28,7 @@
 #include "kernels/sse_shuffles.h"
 
 namespace soafft {
-inline namespace SOAFFT_ISA_NAMESPACE {
+inline namespace SOAFFT_ISA_NS {
 namespace radix4 {
 
 template <class Butterfly>
@@ -78,5 +78,5 @@ private:
 };
 
 }  // namespace radix4
-}  // namespace SOAFFT_ISA_NAMESPACE
+}  // namespace SOAFFT_ISA_NS
 }  // namespace soafft

@@ -23,14 +23,14 @@
 #include <array>
 #include <cstdint>
 
-#include "kernels/isa_namespace.h"
+#include "dispatch/isa.h"
 #include "kernels/lanes_avx512.h"
 #include "kernels/prefetch_lines.h"
 #include "kernels/radix4_first_pass_pairs.h"
 #include "kernels/radix4_passes.h"
 
 namespace soafft {
-inline namespace SOAFFT_ISA_NAMESPACE {
+inline namespace SOAFFT_ISA_NS {
 namespace radix4 {
 
 struct Leaf64Avx512Shuffles {
@@ -212,5 +212,5 @@ private:
 };
 
 }  // namespace radix4
-}  // namespace SOAFFT_ISA_NAMESPACE
+}  // namespace SOAFFT_ISA_NS
 }  // namespace soafft

@@ -31,11 +31,11 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "kernels/isa_namespace.h"
+#include "dispatch/isa.h"
 #include "kernels/prefetch_lines.h"
 
 namespace soafft {
-inline namespace SOAFFT_ISA_NAMESPACE {
+inline namespace SOAFFT_ISA_NS {
 namespace radix4 {
 
 // The four points of a butterfly (a0..a3 in, y0..y3 out), real and imaginary
@@ -246,5 +246,5 @@ void difRadix4(std::uint32_t n, float *dstRe, float *dstIm, const float *twRe,
     difRadix4Leaf<radix4::FirstPassLeaf<FirstPass>, Lanes, Prefetch>(n, dstRe, dstIm, twRe, twIm);
 }
 
-}  // namespace SOAFFT_ISA_NAMESPACE
+}  // namespace SOAFFT_ISA_NS
 }  // namespace soafft

@@ -5,7 +5,11 @@
 
 #include <xmmintrin.h>
 
-namespace soafft::sse {
+#include "dispatch/isa.h"
+
+namespace soafft {
+inline namespace SOAFFT_ISA_NS {
+namespace sse {
 
 // Four complex numbers in split form: one vector of real parts, one of
 // imaginary parts.
@@ -26,4 +30,6 @@ inline __m128 broadcast(const float *p) {
     return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
 }
 
-}  // namespace soafft::sse
+}  // namespace sse
+}  // namespace SOAFFT_ISA_NS
+}  // namespace soafft

@@ -6,10 +6,10 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 
-#include "kernels/isa_namespace.h"
+#include "dispatch/isa.h"
 
 namespace soafft {
-inline namespace SOAFFT_ISA_NAMESPACE {
+inline namespace SOAFFT_ISA_NS {
 
 // The SSE network: aligned 16-byte moves, one cache hint per stream for
 // every four floats (its step).
@@ -48,5 +48,5 @@ struct PairLanesSse2 {
     static V broadcast(const float *p) { return _mm_set1_ps(*p); }
 };
 
-}  // namespace SOAFFT_ISA_NAMESPACE
+}  // namespace SOAFFT_ISA_NS
 }  // namespace soafft

@@ -5,10 +5,10 @@
 
 #include <xmmintrin.h>
 
-#include "kernels/isa_namespace.h"
+#include "dispatch/isa.h"
 
 namespace soafft {
-inline namespace SOAFFT_ISA_NAMESPACE {
+inline namespace SOAFFT_ISA_NS {
 namespace radix4 {
 
 // <a[I0], a[I1], b[I2], b[I3]>
@@ -30,5 +30,5 @@ inline void stride3(const float *p, __m128 (&out)[3]) {
 }
 
 }  // namespace radix4
-}  // namespace SOAFFT_ISA_NAMESPACE
+}  // namespace SOAFFT_ISA_NS
 }  // namespace soafft

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "plugin/backend.h"
 #include "plugin/entry_table.h"
 #include "plugin/runners.h"
 #include "plugin/soafft.h"
@@ -33,7 +34,7 @@ SOAFFT_EXPORT void SOAFFT_CALL runEntry(uint32_t entry, int32_t n, const float *
     // The networks are defined only for powers of two from 16 on; any other
     // size would read and write outside the caller's arrays, so it does nothing.
     if (!isSupportedSize(n)) return;
-    kRunnerTable[entry](n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
+    runSlot(chosenBackend(), entry, n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
 }
 
 }  // extern "C"

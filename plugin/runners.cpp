@@ -1,81 +1,54 @@
 #include "plugin/runners.h"
 
-#include "kernels/networks.h"
 #include "plugin/twiddles.h"
-#include "reorder/bit_reverse_copy.h"
 
 namespace soafft {
 namespace {
 
-// Repeats one transform: the copy of the unchanged source into dst in
-// bit-reversed order, then the network in place. The table is ready.
-inline void repeatTransform(std::int32_t n, const float *srcRe, const float *srcIm, float *dstRe,
-                            float *dstIm, const float *twRe, const float *twIm,
-                            std::int32_t loops, BitReverseCopyFn copy, NetworkFn network) {
+// What a named slot runs: one of the backend's copies, and either the
+// radix-2 network (radix4 null) or one of its radix-4 networks.
+struct SlotPieces {
+    BitReverseCopyFn BitReverseCopies::*copy;
+    NetworkFn Radix4Networks::*radix4;
+};
+
+constexpr SlotPieces kSlotPieces[kNamedEntryCount] = {
+    {&BitReverseCopies::plain, nullptr},
+    {&BitReverseCopies::sseCacheCtl, nullptr},
+    {&BitReverseCopies::plain, &Radix4Networks::sse},
+    {&BitReverseCopies::sseCacheCtl, &Radix4Networks::sseCacheCtl},
+    {&BitReverseCopies::plain, &Radix4Networks::pairs3DN},
+    {&BitReverseCopies::cacheCtl3DN, &Radix4Networks::pairs3DNCacheCtl},
+    {&BitReverseCopies::plain, &Radix4Networks::pairs3DNE},
+    {&BitReverseCopies::cacheCtl3DNE, &Radix4Networks::pairs3DNECacheCtl},
+};
+
+}  // namespace
+
+void runSlot(const Backend &backend, std::uint32_t entry, std::int32_t n, const float *srcRe,
+             const float *srcIm, float *dstRe, float *dstIm, float *twRe, float *twIm,
+             std::int32_t loops) {
+    if (entry >= kNamedEntryCount) return;
+    const SlotPieces &pieces = kSlotPieces[entry];
+    const BitReverseCopyFn copy = backend.copies.*pieces.copy;
     const auto count = static_cast<std::uint32_t>(n);
+    NetworkFn network;
+    // The table once: the radix-2 table's lower half rearranged by the
+    // entry's own copy, or the radix-4 table built.
+    if (pieces.radix4 == nullptr) {
+        reorderRadix2Twiddles(count, twRe, twIm, copy);
+        network = backend.radix2;
+    } else {
+        backend.radix4Table(count, twRe, twIm);
+        network = backend.radix4.*pieces.radix4;
+    }
+    // Then the copy of the unchanged source into dst in bit-reversed order
+    // and the network in place, `loops` times.
     for (std::int32_t i = 0; i < loops; ++i) {
         copy(count, srcRe, srcIm, dstRe, dstIm);
         network(count, dstRe, dstIm, twRe, twIm);
     }
 }
-
-template <BitReverseCopyFn Copy>
-void runRadix2(std::int32_t n, const float *srcRe, const float *srcIm, float *dstRe,
-               float *dstIm, float *twRe, float *twIm, std::int32_t loops) {
-    reorderRadix2Twiddles(static_cast<std::uint32_t>(n), twRe, twIm, Copy);
-    repeatTransform(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops, Copy, difRadix2_SSE);
-}
-
-template <BitReverseCopyFn Copy, NetworkFn Network>
-void runRadix4(std::int32_t n, const float *srcRe, const float *srcIm, float *dstRe,
-               float *dstIm, float *twRe, float *twIm, std::int32_t loops) {
-    prepareRadix4Twiddles(static_cast<std::uint32_t>(n), twRe, twIm);
-    repeatTransform(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops, Copy, Network);
-}
-
-}  // namespace
-
-#define SOAFFT_RUNNER_ARGS                                                                     \
-    std::int32_t n, const float *srcRe, const float *srcIm, float *dstRe, float *dstIm,       \
-        float *twRe, float *twIm, std::int32_t loops
-#define SOAFFT_FORWARD n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops
-
-void runRadix2_SSE(SOAFFT_RUNNER_ARGS) { runRadix2<bitReverseCopy>(SOAFFT_FORWARD); }
-void runRadix2_SSECacheCtl(SOAFFT_RUNNER_ARGS) {
-    runRadix2<bitReverseCopy_SSECacheCtl>(SOAFFT_FORWARD);
-}
-void runRadix4_SSE(SOAFFT_RUNNER_ARGS) {
-    runRadix4<bitReverseCopy, difRadix4_SSE>(SOAFFT_FORWARD);
-}
-void runRadix4_SSECacheCtl(SOAFFT_RUNNER_ARGS) {
-    runRadix4<bitReverseCopy_SSECacheCtl, difRadix4_SSECacheCtl>(SOAFFT_FORWARD);
-}
-void runRadix4_3DN(SOAFFT_RUNNER_ARGS) {
-    runRadix4<bitReverseCopy, difRadix4_3DN>(SOAFFT_FORWARD);
-}
-void runRadix4_3DNCacheCtl(SOAFFT_RUNNER_ARGS) {
-    runRadix4<bitReverseCopy_3DNCacheCtl, difRadix4_3DNCacheCtl>(SOAFFT_FORWARD);
-}
-void runRadix4_3DNE(SOAFFT_RUNNER_ARGS) {
-    runRadix4<bitReverseCopy, difRadix4_3DNE>(SOAFFT_FORWARD);
-}
-void runRadix4_3DNECacheCtl(SOAFFT_RUNNER_ARGS) {
-    runRadix4<bitReverseCopy_3DNECacheCtl, difRadix4_3DNECacheCtl>(SOAFFT_FORWARD);
-}
-void runEmptySlot(SOAFFT_RUNNER_ARGS) {
-    (void)n, (void)srcRe, (void)srcIm, (void)dstRe, (void)dstIm, (void)twRe, (void)twIm,
-        (void)loops;
-}
-
-#undef SOAFFT_RUNNER_ARGS
-#undef SOAFFT_FORWARD
-
-const RunnerFn kRunnerTable[kSlotCount] = {
-    runRadix2_SSE, runRadix2_SSECacheCtl, runRadix4_SSE, runRadix4_SSECacheCtl,
-    runRadix4_3DN, runRadix4_3DNCacheCtl, runRadix4_3DNE, runRadix4_3DNECacheCtl,
-    runEmptySlot,  runEmptySlot,          runEmptySlot,  runEmptySlot,
-    runEmptySlot,  runEmptySlot,          runEmptySlot,  runEmptySlot,
-};
 
 bool isSupportedSize(std::int32_t n) { return n >= 16 && (n & (n - 1)) == 0; }
 

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#if defined(__x86_64__)
 #include "plugin/radix4_table_cache.h"
+#endif
 
 namespace soafft {
 
@@ -27,6 +29,7 @@ void buildRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm) {
 }
 
 void prepareRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm) {
+#if defined(__x86_64__)
     // The table is a function of n alone under the SSE control that the
     // library computes it with by default; under any other (another
     // rounding, flush to zero) the call builds its own, as it always did.
@@ -34,6 +37,11 @@ void prepareRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm) {
         radix4TableCache().copyTable(n, twRe, twIm);
     else
         buildRadix4Twiddles(n, twRe, twIm);
+#else
+    // The store exists in the x86-64 build only (the 32-bit backends build
+    // their x87 table on every call and do not come here).
+    buildRadix4Twiddles(n, twRe, twIm);
+#endif
 }
 
 }  // namespace soafft

@@ -9,7 +9,8 @@ namespace soafft {
 
 // Angle constant of the radix-4 table: the single-precision value -6.283184
 // (bits 0xC0C90FD8), three units in the last place short of -2*pi. Every
-// table angle is taken from it, so the tables match the published values.
+// table angle is a multiple of it divided by n, so the table's values carry
+// that offset from the exact twiddles.
 inline constexpr float kRadix4AngleConstant = -6.283184f;
 
 // Radix-2 table: positions n/2 .. n-1 hold W^k in natural order (the caller's
@@ -19,6 +20,9 @@ void reorderRadix2Twiddles(std::uint32_t n, float *twRe, float *twIm, BitReverse
 
 // Radix-4 table: n/4 triples (W^e, W^2e, W^3e) at positions 3t, 3t+1, 3t+2,
 // e the bit reversal of t; positions from 3n/4 on are not touched.
+using Radix4TableFn = void (*)(std::uint32_t n, float *twRe, float *twIm);
+
+// The table from the sine and cosine in double (twiddles.cpp).
 void buildRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm);
 
 // Triples firstTriple .. n/4-1 of the same table, from the sine and cosine in
@@ -30,6 +34,13 @@ void buildRadix4TwiddlesFrom(std::uint32_t firstTriple, std::uint32_t n, float *
 // positions 0 .. 3n/4-1, taken from a per-process cache where the table is
 // a function of n alone (radix4_table_cache.h), built otherwise.
 void prepareRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm);
+
+namespace x87mmx {
+// The table from the x87 fsin and fcos (twiddles_x87.h), which the 32-bit
+// build keeps; its backends build it on every call, since fsin and fcos
+// depend on the caller's control word.
+void buildRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm);
+}  // namespace x87mmx
 
 // The radix-4 table with the given cosine and sine of a long double angle.
 // n is a power of two, so the step K/n is exact in single precision, and

@@ -1,26 +1,13 @@
-// The twiddle preparation of the 32-bit build: the radix-4 table from the x87
-// fsin and fcos (twiddles_x87.h), built on every call; the radix-2
-// rearrangement is the copy's.
+// The radix-4 table from the x87 fsin and fcos (twiddles_x87.h).
 #include "plugin/twiddles.h"
 #include "plugin/twiddles_x87.h"
 
-namespace soafft {
+namespace soafft::x87mmx {
 
-void reorderRadix2Twiddles(std::uint32_t n, float *twRe, float *twIm, BitReverseCopyFn copy) {
-    const std::uint32_t half = n / 2;
-    copy(half, twRe + half, twIm + half, twRe, twIm);
-}
-
-// Not inlined into its caller below: the table's one routine holds the whole
-// fsin/fcos walk, as the DLL image check expects.
+// The table's one routine, which holds the whole fsin/fcos walk (the DLL
+// image check looks for them there); the backends call it through a pointer.
 [[gnu::noinline]] void buildRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm) {
     x87::buildRadix4Twiddles(n, twRe, twIm);
 }
 
-// The x87 results depend on the caller's control word, so every call builds
-// its table.
-void prepareRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm) {
-    buildRadix4Twiddles(n, twRe, twIm);
-}
-
-}  // namespace soafft
+}  // namespace soafft::x87mmx

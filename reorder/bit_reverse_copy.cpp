@@ -1,12 +1,16 @@
+// The bit-reversal copies of one instruction set (compiled per instruction
+// set): eight points per iteration below the tile size, 16 x 16 tiles above,
+// transposed in 16-byte registers (tile_sse2.cpp) or, in the AVX-512
+// compilation, in 64-byte registers (tile_avx512.cpp).
 #include "reorder/bit_reverse_copy.h"
 
 #include <initializer_list>
 
-#include "plugin/cpu_features.h"
 #include "reorder/copy_policy.h"
 #include "reorder/tile_copy.h"
 
 namespace soafft {
+inline namespace SOAFFT_ISA_NS {
 namespace reorder {
 namespace {
 
@@ -58,10 +62,8 @@ void copyBitReversed(std::uint32_t m, const float *srcRe, const float *srcIm, fl
     }
     if (m < kSmallestTiledCount)
         copyByQuads<P>(m, srcRe, srcIm, dstRe, dstIm);
-    else if (cpuHasAvx512())
-        copyByTiles_AVX512<P>(m, srcRe, srcIm, dstRe, dstIm);
     else
-        copyByTiles_SSE2<P>(m, srcRe, srcIm, dstRe, dstIm);
+        copyByTilesOfIsa<P>(m, srcRe, srcIm, dstRe, dstIm);
 }
 
 }  // namespace
@@ -87,4 +89,5 @@ void bitReverseCopy_3DNECacheCtl(std::uint32_t count, const float *srcRe, const 
     reorder::copyBitReversed<reorder::k3DNECacheCtl>(count, srcRe, srcIm, dstRe, dstIm);
 }
 
+}  // namespace SOAFFT_ISA_NS
 }  // namespace soafft

@@ -4,23 +4,51 @@
 
 #include <cstdint>
 
+#include "dispatch/isa.h"
+
 namespace soafft {
 
 using BitReverseCopyFn = void (*)(std::uint32_t count, const float *srcRe, const float *srcIm,
                                   float *dstRe, float *dstIm);
 
-// No prefetching, ordinary stores.
+// The four copies of one implementation. They move the data identically and
+// differ only in how they treat the caches.
+struct BitReverseCopies {
+    // No prefetching, ordinary stores.
+    BitReverseCopyFn plain;
+    // Source prefetched 32 bytes ahead (prefetcht0), destination written with
+    // non-temporal stores.
+    BitReverseCopyFn sseCacheCtl;
+    // Source prefetched 32 bytes ahead (prefetch hint for reading), ordinary stores.
+    BitReverseCopyFn cacheCtl3DN;
+    // As cacheCtl3DN, prefetching 64 bytes ahead.
+    BitReverseCopyFn cacheCtl3DNE;
+};
+
+inline namespace SOAFFT_ISA_NS {
+// The copies in 16-byte registers below 256 points and in tiles of 16 x 16
+// points above (bit_reverse_copy.cpp; compiled per instruction set).
 void bitReverseCopy(std::uint32_t count, const float *srcRe, const float *srcIm, float *dstRe,
                     float *dstIm);
-// Source prefetched 32 bytes ahead (prefetcht0), destination written with
-// non-temporal stores.
 void bitReverseCopy_SSECacheCtl(std::uint32_t count, const float *srcRe, const float *srcIm,
                                 float *dstRe, float *dstIm);
-// Source prefetched 32 bytes ahead (prefetch hint for reading), ordinary stores.
 void bitReverseCopy_3DNCacheCtl(std::uint32_t count, const float *srcRe, const float *srcIm,
                                 float *dstRe, float *dstIm);
-// As the 3DN variant, prefetching 64 bytes ahead.
 void bitReverseCopy_3DNECacheCtl(std::uint32_t count, const float *srcRe, const float *srcIm,
                                  float *dstRe, float *dstIm);
+}  // namespace SOAFFT_ISA_NS
+
+namespace x87mmx {
+// The copies in MMX registers (bit_reverse_copy_mmx.h), which the 32-bit
+// build keeps; compiled once.
+void bitReverseCopy(std::uint32_t count, const float *srcRe, const float *srcIm, float *dstRe,
+                    float *dstIm);
+void bitReverseCopy_SSECacheCtl(std::uint32_t count, const float *srcRe, const float *srcIm,
+                                float *dstRe, float *dstIm);
+void bitReverseCopy_3DNCacheCtl(std::uint32_t count, const float *srcRe, const float *srcIm,
+                                float *dstRe, float *dstIm);
+void bitReverseCopy_3DNECacheCtl(std::uint32_t count, const float *srcRe, const float *srcIm,
+                                 float *dstRe, float *dstIm);
+}  // namespace x87mmx
 
 }  // namespace soafft

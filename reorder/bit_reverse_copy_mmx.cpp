@@ -1,29 +1,28 @@
-// The four bit-reversal copies of the 32-bit build (MMX; see
-// bit_reverse_copy_mmx.h).
+// The four bit-reversal copies in MMX registers (see bit_reverse_copy_mmx.h).
+// Compiled once: the 32-bit build's copies on every processor.
 #include "reorder/bit_reverse_copy.h"
 #include "reorder/bit_reverse_copy_mmx.h"
 
-namespace soafft {
+namespace soafft::x87mmx {
 
 void bitReverseCopy(std::uint32_t count, const float *srcRe, const float *srcIm, float *dstRe,
                     float *dstIm) {
-    reorder::mmx::copyBitReversed<reorder::mmx::kPlain>(count, srcRe, srcIm, dstRe, dstIm);
+    mmx::copyBitReversed<mmx::kPlain>(count, srcRe, srcIm, dstRe, dstIm);
 }
 
 void bitReverseCopy_SSECacheCtl(std::uint32_t count, const float *srcRe, const float *srcIm,
                                 float *dstRe, float *dstIm) {
-    reorder::mmx::copyBitReversed<reorder::mmx::kSSECacheCtl>(count, srcRe, srcIm, dstRe, dstIm);
+    mmx::copyBitReversed<mmx::kSSECacheCtl>(count, srcRe, srcIm, dstRe, dstIm);
 }
 
 void bitReverseCopy_3DNCacheCtl(std::uint32_t count, const float *srcRe, const float *srcIm,
                                 float *dstRe, float *dstIm) {
-    reorder::mmx::copyBitReversed<reorder::mmx::k3DNCacheCtl>(count, srcRe, srcIm, dstRe, dstIm);
+    mmx::copyBitReversed<mmx::k3DNCacheCtl>(count, srcRe, srcIm, dstRe, dstIm);
 }
 
 void bitReverseCopy_3DNECacheCtl(std::uint32_t count, const float *srcRe, const float *srcIm,
                                  float *dstRe, float *dstIm) {
-    reorder::mmx::copyBitReversed<reorder::mmx::k3DNECacheCtl>(count, srcRe, srcIm, dstRe,
-                                                               dstIm);
+    mmx::copyBitReversed<mmx::k3DNECacheCtl>(count, srcRe, srcIm, dstRe, dstIm);
 }
 
-}  // namespace soafft
+}  // namespace soafft::x87mmx

@@ -9,7 +9,11 @@
 
 #include <cstdint>
 
-namespace soafft::reorder::mmx {
+#include "dispatch/isa.h"
+
+namespace soafft {
+inline namespace SOAFFT_ISA_NS {
+namespace mmx {
 
 // What distinguishes the four copies. They move the data identically.
 struct CopyPolicy {
@@ -112,4 +116,6 @@ void copyBitReversed(std::uint32_t m, const float *srcRe, const float *srcIm, fl
     emptyMmxState();
 }
 
-}  // namespace soafft::reorder::mmx
+}  // namespace mmx
+}  // namespace SOAFFT_ISA_NS
+}  // namespace soafft

@@ -6,7 +6,11 @@
 
 #include <cstdint>
 
-namespace soafft::reorder {
+#include "dispatch/isa.h"
+
+namespace soafft {
+inline namespace SOAFFT_ISA_NS {
+namespace reorder {
 
 // How far ahead each source stream is prefetched (0: not at all) and
 // whether the destination is written around the caches.
@@ -29,11 +33,32 @@ inline void prefetchAhead(const float *stream) {
     }
 }
 
+// The 8 bytes at src written to dst around the caches: one 8-byte
+// non-temporal store in 64-bit mode, two 4-byte ones in 32-bit mode.
+inline void streamPair(float *dst, const float *src) {
+#if defined(__x86_64__)
+    long long bits;
+    __builtin_memcpy(&bits, src, sizeof bits);
+    _mm_stream_si64(reinterpret_cast<long long *>(dst), bits);
+#else
+    int bits[2];
+    __builtin_memcpy(bits, src, sizeof bits);
+    _mm_stream_si32(reinterpret_cast<int *>(dst), bits[0]);
+    _mm_stream_si32(reinterpret_cast<int *>(dst) + 1, bits[1]);
+#endif
+}
+
 // Stores one pair of floats, the low or the high 8 bytes of v, at dst.
 template <CachePolicy P>
 inline void storeLowPair(float *dst, __m128 v) {
     if constexpr (P.nonTemporalStores) {
+#if defined(__x86_64__)
         _mm_stream_si64(reinterpret_cast<long long *>(dst), _mm_cvtsi128_si64(_mm_castps_si128(v)));
+#else
+        alignas(16) float pair[4];
+        _mm_store_ps(pair, v);
+        streamPair(dst, pair);
+#endif
     } else {
         _mm_storel_pi(reinterpret_cast<__m64 *>(dst), v);
     }
@@ -44,4 +69,6 @@ inline void storeHighPair(float *dst, __m128 v) {
     storeLowPair<P>(dst, _mm_movehl_ps(v, v));
 }
 
-}  // namespace soafft::reorder
+}  // namespace reorder
+}  // namespace SOAFFT_ISA_NS
+}  // namespace soafft

@@ -4,7 +4,9 @@
 
 #include "reorder/tile_copy.h"
 
-namespace soafft::reorder {
+namespace soafft {
+inline namespace SOAFFT_ISA_NS {
+namespace reorder {
 namespace {
 
 struct TransposeAVX512 {
@@ -80,14 +82,16 @@ struct TransposeAVX512 {
 }  // namespace
 
 template <CachePolicy P>
-void copyByTiles_AVX512(std::uint32_t m, const float *srcRe, const float *srcIm, float *dstRe,
+void copyByTilesOfIsa(std::uint32_t m, const float *srcRe, const float *srcIm, float *dstRe,
                         float *dstIm) {
     copyByTiles<TransposeAVX512, P>(m, srcRe, srcIm, dstRe, dstIm);
 }
 
-template void copyByTiles_AVX512<kPlain>(std::uint32_t, const float *, const float *, float *, float *);
-template void copyByTiles_AVX512<kSSECacheCtl>(std::uint32_t, const float *, const float *, float *, float *);
-template void copyByTiles_AVX512<k3DNCacheCtl>(std::uint32_t, const float *, const float *, float *, float *);
-template void copyByTiles_AVX512<k3DNECacheCtl>(std::uint32_t, const float *, const float *, float *, float *);
+template void copyByTilesOfIsa<kPlain>(std::uint32_t, const float *, const float *, float *, float *);
+template void copyByTilesOfIsa<kSSECacheCtl>(std::uint32_t, const float *, const float *, float *, float *);
+template void copyByTilesOfIsa<k3DNCacheCtl>(std::uint32_t, const float *, const float *, float *, float *);
+template void copyByTilesOfIsa<k3DNECacheCtl>(std::uint32_t, const float *, const float *, float *, float *);
 
-}  // namespace soafft::reorder
+}  // namespace reorder
+}  // namespace SOAFFT_ISA_NS
+}  // namespace soafft

@@ -30,12 +30,13 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
-#include <utility>
 
+#include "dispatch/isa.h"
 #include "reorder/copy_policy.h"
 
-namespace soafft::reorder {
+namespace soafft {
+inline namespace SOAFFT_ISA_NS {
+namespace reorder {
 
 inline constexpr std::uint32_t kTile = 16;
 inline constexpr std::uint32_t kSmallestTiledCount = kTile * kTile;
@@ -80,9 +81,7 @@ inline void streamRow(float *dst, const float *row) {
     if ((reinterpret_cast<std::uintptr_t>(dst) & 15) == 0) {
         for (int q = 0; q < 4; ++q) _mm_stream_ps(dst + 4 * q, _mm_load_ps(row + 4 * q));
     } else {
-        for (int q = 0; q < 8; ++q)
-            _mm_stream_si64(reinterpret_cast<long long *>(dst + 2 * q),
-                            *reinterpret_cast<const long long *>(row + 2 * q));
+        for (int q = 0; q < 8; ++q) streamPair(dst + 2 * q, row + 2 * q);
     }
 }
 
@@ -140,7 +139,11 @@ void copyByBlocks(std::uint32_t m, const float *__restrict srcRe, const float *_
     const std::uint32_t srcStride = m >> Shape::kRowBits;
     const std::uint32_t dstStride = m >> Shape::kColBits;
     const std::uint32_t middleBits = log2Of(m) - Shape::kRowBits - Shape::kColBits;
-    for (auto [src, dst] : {std::pair{srcRe, dstRe}, std::pair{srcIm, dstIm}}) {
+    const float *const sources[2] = {srcRe, srcIm};
+    float *const destinations[2] = {dstRe, dstIm};
+    for (int part = 0; part < 2; ++part) {
+        const float *src = sources[part];
+        float *dst = destinations[part];
         for (std::uint32_t b = 0; b < (1u << middleBits); ++b) {
             const std::uint32_t srcOffset = Shape::kCols * b;
             const std::uint32_t dstOffset = Shape::kRows * reverseBits(b, middleBits);
@@ -164,12 +167,13 @@ void copyByTiles(std::uint32_t m, const float *srcRe, const float *srcIm, float 
         copyByBlocks<Transpose, P, TallBlock>(m, srcRe, srcIm, dstRe, dstIm);
 }
 
-// The tiled copy for each instruction set, one translation unit each.
+// The tiled copy of the compilation's instruction set: tiles transposed in
+// 64-byte registers in the AVX-512 compilation (tile_avx512.cpp), in 16-byte
+// registers in the others (tile_sse2.cpp).
 template <CachePolicy P>
-void copyByTiles_SSE2(std::uint32_t m, const float *srcRe, const float *srcIm, float *dstRe,
+void copyByTilesOfIsa(std::uint32_t m, const float *srcRe, const float *srcIm, float *dstRe,
                       float *dstIm);
-template <CachePolicy P>
-void copyByTiles_AVX512(std::uint32_t m, const float *srcRe, const float *srcIm, float *dstRe,
-                        float *dstIm);
 
-}  // namespace soafft::reorder
+}  // namespace reorder
+}  // namespace SOAFFT_ISA_NS
+}  // namespace soafft

@@ -1,7 +1,9 @@
 // 16 x 16 tile transposition with SSE2: sixteen 4 x 4 transposes.
 #include "reorder/tile_copy.h"
 
-namespace soafft::reorder {
+namespace soafft {
+inline namespace SOAFFT_ISA_NS {
+namespace reorder {
 namespace {
 
 struct TransposeSSE2 {
@@ -86,14 +88,16 @@ struct TransposeSSE2 {
 }  // namespace
 
 template <CachePolicy P>
-void copyByTiles_SSE2(std::uint32_t m, const float *srcRe, const float *srcIm, float *dstRe,
+void copyByTilesOfIsa(std::uint32_t m, const float *srcRe, const float *srcIm, float *dstRe,
                       float *dstIm) {
     copyByTiles<TransposeSSE2, P>(m, srcRe, srcIm, dstRe, dstIm);
 }
 
-template void copyByTiles_SSE2<kPlain>(std::uint32_t, const float *, const float *, float *, float *);
-template void copyByTiles_SSE2<kSSECacheCtl>(std::uint32_t, const float *, const float *, float *, float *);
-template void copyByTiles_SSE2<k3DNCacheCtl>(std::uint32_t, const float *, const float *, float *, float *);
-template void copyByTiles_SSE2<k3DNECacheCtl>(std::uint32_t, const float *, const float *, float *, float *);
+template void copyByTilesOfIsa<kPlain>(std::uint32_t, const float *, const float *, float *, float *);
+template void copyByTilesOfIsa<kSSECacheCtl>(std::uint32_t, const float *, const float *, float *, float *);
+template void copyByTilesOfIsa<k3DNCacheCtl>(std::uint32_t, const float *, const float *, float *, float *);
+template void copyByTilesOfIsa<k3DNECacheCtl>(std::uint32_t, const float *, const float *, float *, float *);
 
-}  // namespace soafft::reorder
+}  // namespace reorder
+}  // namespace SOAFFT_ISA_NS
+}  // namespace soafft

@@ -3,14 +3,16 @@
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "kernels/networks.h"
+#include "dispatch/cpu_features.h"
+#include "plugin/backend.h"
 #include "models/bit_reverse.h"
 #include "models/twiddles.h"
 #include "plugin/soafft.h"
-#include "reorder/bit_reverse_copy.h"
 #include "support/guarded_array.h"
 
 namespace soafft::test {
@@ -104,6 +106,34 @@ TEST(Dispatch, OutOfRangeAndEmptySlotsTouchNothing) {
     EXPECT_TRUE(arrays.canariesIntact());
 }
 
+// runEntry runs the widest backend that the processor has, no wider than
+// the instruction set that SOAFFT_ISA names (ctest runs the suites once per
+// value).
+TEST(Dispatch, ChosenBackendIsTheWidestWithinSoafftIsa) {
+    const char *cap = std::getenv("SOAFFT_ISA");
+    const std::string named = cap ? cap : "";
+    Isa expected = widestIsaOfProcessor();
+    if (named == "sse2") expected = Isa::sse2;
+    if (named == "avx2" && expected == Isa::avx512) expected = Isa::avx2;
+    const Backend &chosen = chosenBackend();
+    EXPECT_EQ(chosen.isa, expected) << chosen.name;
+    EXPECT_TRUE(processorRuns(chosen.isa));
+    EXPECT_EQ(&chosen, &widestBackend(cap));
+    const auto all = buildBackends();
+    EXPECT_NE(std::find(all.begin(), all.end(), &chosen), all.end());
+}
+
+// Any value but the three names caps nothing; each name caps at its set.
+TEST(Dispatch, WidestBackendCapsAtTheNamedSet) {
+    const Isa widest = widestIsaOfProcessor();
+    for (const char *other : {"", "AVX2", "sse", "avx512f", "x87"})
+        EXPECT_EQ(widestBackend(other).isa, widest) << other;
+    EXPECT_EQ(widestBackend(nullptr).isa, widest);
+    EXPECT_EQ(widestBackend("sse2").isa, Isa::sse2);
+    EXPECT_EQ(widestBackend("avx2").isa, widest == Isa::sse2 ? Isa::sse2 : Isa::avx2);
+    EXPECT_EQ(widestBackend("avx512").isa, widest);
+}
+
 // Sizes the networks are not defined for do nothing on every named slot.
 TEST(Dispatch, UnsupportedSizesTouchNothing) {
     CallArrays arrays(64);
@@ -122,21 +152,26 @@ struct SlotPlan {
     NetworkFn network;
 };
 
-const SlotPlan kPlans[8] = {
-    {true, bitReverseCopy, difRadix2_SSE},
-    {true, bitReverseCopy_SSECacheCtl, difRadix2_SSE},
-    {false, bitReverseCopy, difRadix4_SSE},
-    {false, bitReverseCopy_SSECacheCtl, difRadix4_SSECacheCtl},
-    {false, bitReverseCopy, difRadix4_3DN},
-    {false, bitReverseCopy_3DNCacheCtl, difRadix4_3DNCacheCtl},
-    {false, bitReverseCopy, difRadix4_3DNE},
-    {false, bitReverseCopy_3DNECacheCtl, difRadix4_3DNECacheCtl},
-};
+// The pieces of the backend that runEntry uses.
+SlotPlan planOf(std::uint32_t slot) {
+    const Backend &b = chosenBackend();
+    const SlotPlan plans[8] = {
+        {true, b.copies.plain, b.radix2},
+        {true, b.copies.sseCacheCtl, b.radix2},
+        {false, b.copies.plain, b.radix4.sse},
+        {false, b.copies.sseCacheCtl, b.radix4.sseCacheCtl},
+        {false, b.copies.plain, b.radix4.pairs3DN},
+        {false, b.copies.cacheCtl3DN, b.radix4.pairs3DNCacheCtl},
+        {false, b.copies.plain, b.radix4.pairs3DNE},
+        {false, b.copies.cacheCtl3DNE, b.radix4.pairs3DNECacheCtl},
+    };
+    return plans[slot];
+}
 
 class NamedSlot : public ::testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(NamedSlot, PreparesTableThenCopiesAndTransforms) {
-    const SlotPlan &plan = kPlans[GetParam()];
+    const SlotPlan plan = planOf(GetParam());
     for (std::uint32_t n : {16u, 32u, 64u, 1024u, 4096u}) {
         SCOPED_TRACE(n);
         CallArrays arrays(n);

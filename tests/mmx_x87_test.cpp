@@ -15,9 +15,12 @@
 #include "kernels/radix4_first_pass_x87.h"
 #include "kernels/radix4_passes.h"
 #include "kernels/sse_lanes.h"
+#include "dispatch/cpu_features.h"
 #include "models/bit_reverse.h"
 #include "models/radix4_network.h"
 #include "models/twiddles.h"
+#include "plugin/backend.h"
+#include "plugin/runners.h"
 #include "plugin/twiddles_x87.h"
 #include "reorder/bit_reverse_copy_mmx.h"
 #include "support/guarded_array.h"
@@ -25,8 +28,6 @@
 
 namespace soafft::test {
 namespace {
-
-namespace mmx = reorder::mmx;
 
 struct MmxCopy {
     const char *name;
@@ -174,6 +175,40 @@ TEST(X87FirstPass, HintsTheSameAddressesAsThePackedDoublePass) {
     const auto packed = firstPassHints<Radix4FirstPassDouble>(n, re.data(), im.data(), table);
     EXPECT_EQ(x87.size(), n);
     EXPECT_EQ(x87, packed);
+}
+
+// The 32-bit build's backends (MMX copies, x87 table, x87 first pass) give
+// every slot the results of the x86-64 backend of the same instruction set,
+// at the 53 bits that the DLL's start-up sets, bit for bit: tables, and the
+// outputs of both radix-2 and all six radix-4 entries.
+TEST(X87MmxBackends, EverySlotMatchesTheBackendOfTheSameInstructionSet) {
+    ScopedX87Control precision(kX87Precision53);
+    const Backend *pairs[][2] = {{&backends::x87mmx::sse2, &backends::sse2},
+                                 {&backends::x87mmx::avx2, &backends::avx2},
+                                 {&backends::x87mmx::avx512, &backends::avx512}};
+    for (const auto &pair : pairs) {
+        if (!processorRuns(pair[1]->isa)) continue;
+        for (std::uint32_t slot = 0; slot < 8; ++slot) {
+            for (std::uint32_t n : {16u, 32u, 256u, 2048u, 16384u}) {
+                SCOPED_TRACE(::testing::Message() << pair[0]->name << " slot " << slot << " n " << n);
+                const FloatVector re = randomFloats(n, n + slot), im = randomFloats(n, n + 9);
+                std::vector<std::uint32_t> results[2][4];
+                for (int b = 0; b < 2; ++b) {
+                    GuardedArray srcRe(n), srcIm(n), dstRe(n), dstIm(n), twRe(n), twIm(n);
+                    for (std::uint32_t i = 0; i < n; ++i) {
+                        srcRe[i] = re[i], srcIm[i] = im[i];
+                        twRe[i] = re[n - 1 - i], twIm[i] = im[n - 1 - i];
+                    }
+                    runSlot(*pair[b], slot, static_cast<std::int32_t>(n), srcRe.data(),
+                            srcIm.data(), dstRe.data(), dstIm.data(), twRe.data(), twIm.data(), 2);
+                    EXPECT_EQ(x87Tags(), 0xFFFF);
+                    results[b][0] = dstRe.bits(), results[b][1] = dstIm.bits();
+                    results[b][2] = twRe.bits(), results[b][3] = twIm.bits();
+                }
+                for (int k = 0; k < 4; ++k) ASSERT_EQ(results[0][k], results[1][k]) << "array " << k;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kernels/networks.h"
+#include "plugin/backend.h"
 #include "models/radix2_network.h"
 #include "models/twiddles.h"
 #include "support/guarded_array.h"
@@ -26,7 +26,7 @@ void expectMatchesModel(std::uint32_t n) {
     for (std::uint32_t p = 0; p < n; ++p) dstRe[p] = re[p], dstIm[p] = im[p];
     for (std::uint32_t q = 0; q < n / 2; ++q) twRe[q] = table.re[q], twIm[q] = table.im[q];
 
-    difRadix2_SSE(n, dstRe.data(), dstIm.data(), twRe.data(), twIm.data());
+    chosenBackend().radix2(n, dstRe.data(), dstIm.data(), twRe.data(), twIm.data());
     model::radix2Network(re, im, table.re.data(), table.im.data());
 
     EXPECT_EQ(dstRe.bits(), GuardedArray::bits(re));

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "kernels/networks.h"
+#include "plugin/backend.h"
 #include "models/bit_reverse.h"
 #include "models/exact_transform.h"
 #include "models/radix2_network.h"
@@ -69,7 +69,7 @@ struct NetworkCall {
         // The network leaves the control bits of MXCSR alone; its arithmetic
         // may raise exception flags (the low six bits).
         const unsigned csr = _mm_getcsr();
-        difRadix2_SSE(n, dstRe.data(), dstIm.data(), twRe.data(), twIm.data());
+        chosenBackend().radix2(n, dstRe.data(), dstIm.data(), twRe.data(), twIm.data());
         EXPECT_EQ(_mm_getcsr() & ~0x3Fu, csr & ~0x3Fu) << "MXCSR control bits changed";
         EXPECT_EQ(std::make_pair(twRe.bits(), twIm.bits()), tableBefore) << "table written";
         for (const auto *a : {&dstRe, &dstIm, &twRe, &twIm})

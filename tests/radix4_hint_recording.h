@@ -1,12 +1,13 @@
-// The cache-control radix-4 networks of each instruction-set build with a
-// policy that records the address of every hint instead of prefetching.
-// Each build is instantiated in a file of its own compiled for that
-// instruction set (radix4_hints_<isa>.cpp); they share the list below.
+// The cache-control radix-4 networks of each instruction set with a policy
+// that records the address of every hint instead of prefetching.
+// radix4_hints.cpp, compiled once per instruction set like the library's own
+// sources, instantiates them; they share the list below.
 #pragma once
 
 #include <cstdint>
 
-#include "kernels/radix4_kernel_sets.h"
+#include "dispatch/isa.h"
+#include "kernels/networks.h"
 
 namespace soafft::test {
 
@@ -15,12 +16,15 @@ namespace soafft::test {
 // code (std::vector) that the linker might then pick for every caller.
 void recordHint(std::uintptr_t address);
 
-// Kernel sets whose cache-control members record (the plain ones prefetch
-// nothing anyway).
-extern const Radix4KernelSet kRecordingSse2, kRecordingAvx2, kRecordingAvx512;
+namespace recording {
+// The networks of each instruction set whose cache-control members record
+// (the plain ones prefetch nothing anyway): recording::sse2, ::avx2, ::avx512.
+#define SOAFFT_DECLARE_RECORDING(isa) extern const Radix4Networks isa;
+SOAFFT_FOR_EACH_ISA(SOAFFT_DECLARE_RECORDING)
+#undef SOAFFT_DECLARE_RECORDING
+}  // namespace recording
 
-namespace {
-
+inline namespace SOAFFT_ISA_NS {
 template <unsigned DistanceBytes>
 struct RecordingPrefetch {
     static constexpr bool kHints = true;
@@ -30,6 +34,6 @@ struct RecordingPrefetch {
         recordHint(reinterpret_cast<std::uintptr_t>(p) + DistanceBytes);
     }
 };
+}  // namespace SOAFFT_ISA_NS
 
-}  // namespace
 }  // namespace soafft::test

@@ -1,9 +1,8 @@
-// The six radix-4 kernels of every instruction-set build the processor runs
-// (SSE2, AVX2, AVX-512; the others are skipped), called directly: bit for
-// bit against the scalar model of their network for every size from 16 to
-// 2^18, with the data and the table in arrays that end at a guard page.
-// Also which build the entries use, and the SSE first pass, which must
-// round once per output and not after every operation.
+// The six radix-4 networks of every backend the processor runs (SSE2, AVX2,
+// AVX-512; the others are skipped), called directly: bit for bit against the
+// scalar model of their network for every size from 16 to 2^18, with the
+// data and the table in arrays that end at a guard page. Also the SSE first
+// pass, which must round once per output and not after every operation.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,10 +13,10 @@
 #include "kernels/networks.h"
 #include "kernels/prefetch_policy.h"
 #include "kernels/radix4_first_pass_double.h"
-#include "kernels/radix4_kernel_sets.h"
+#include "dispatch/cpu_features.h"
 #include "models/radix4_network.h"
 #include "models/twiddles.h"
-#include "plugin/cpu_features.h"
+#include "plugin/backend.h"
 #include "support/guarded_array.h"
 
 namespace soafft::test {
@@ -26,32 +25,30 @@ namespace {
 using model::Radix4FirstPass;
 
 struct KernelCase {
-    const Radix4KernelSet *set;
+    const Backend *backend;
     const char *name;
-    NetworkFn Radix4KernelSet::*kernel;
+    NetworkFn Radix4Networks::*kernel;
     Radix4FirstPass firstPass;
     bool alignedData;  // the SSE kernels move dst with aligned 16-byte moves
 };
 
 std::string caseName(const KernelCase &k) {
-    std::string isa = k.set->name;
-    std::erase(isa, '-');
-    return isa + "_" + k.name;
+    return std::string(k.backend->name) + "_" + k.name;
 }
 
 void PrintTo(const KernelCase &k, std::ostream *os) { *os << caseName(k); }
 
 std::vector<KernelCase> allKernels() {
     std::vector<KernelCase> cases;
-    for (const Radix4KernelSet *set : {&kRadix4Sse2, &kRadix4Avx2, &kRadix4Avx512}) {
+    for (const Backend *set : {&backends::sse2, &backends::avx2, &backends::avx512}) {
         const KernelCase kernels[] = {
-            {set, "SSE", &Radix4KernelSet::sse, Radix4FirstPass::Double, true},
-            {set, "SSECacheCtl", &Radix4KernelSet::sseCacheCtl, Radix4FirstPass::Double, true},
-            {set, "3DN", &Radix4KernelSet::pairs3DN, Radix4FirstPass::Float, false},
-            {set, "3DNCacheCtl", &Radix4KernelSet::pairs3DNCacheCtl, Radix4FirstPass::Float,
+            {set, "SSE", &Radix4Networks::sse, Radix4FirstPass::Double, true},
+            {set, "SSECacheCtl", &Radix4Networks::sseCacheCtl, Radix4FirstPass::Double, true},
+            {set, "3DN", &Radix4Networks::pairs3DN, Radix4FirstPass::Float, false},
+            {set, "3DNCacheCtl", &Radix4Networks::pairs3DNCacheCtl, Radix4FirstPass::Float,
              false},
-            {set, "3DNE", &Radix4KernelSet::pairs3DNE, Radix4FirstPass::FloatR3MinusR2, false},
-            {set, "3DNECacheCtl", &Radix4KernelSet::pairs3DNECacheCtl,
+            {set, "3DNE", &Radix4Networks::pairs3DNE, Radix4FirstPass::FloatR3MinusR2, false},
+            {set, "3DNECacheCtl", &Radix4Networks::pairs3DNECacheCtl,
              Radix4FirstPass::FloatR3MinusR2, false},
         };
         cases.insert(cases.end(), std::begin(kernels), std::end(kernels));
@@ -78,8 +75,8 @@ class Radix4Kernel : public ::testing::TestWithParam<KernelCase> {};
 // levels at 2^18), odd and even log2 n.
 TEST_P(Radix4Kernel, MatchesModelBitForBit) {
     const KernelCase &k = GetParam();
-    if (!k.set->available()) GTEST_SKIP() << k.set->name << " not available";
-    const NetworkFn kernel = k.set->*k.kernel;
+    if (!processorRuns(k.backend->isa)) GTEST_SKIP() << k.backend->name << " not available";
+    const NetworkFn kernel = k.backend->radix4.*k.kernel;
     for (std::uint32_t n = 16; n <= (1u << 18); n *= 2) {
         const model::SplitTable table = model::radix4Table(n);
         const EndingAtGuard twRe(table.re), twIm(table.im);
@@ -107,17 +104,6 @@ TEST_P(Radix4Kernel, MatchesModelBitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(Kernels, Radix4Kernel, ::testing::ValuesIn(allKernels()),
                          [](const auto &info) { return caseName(info.param); });
-
-// The entries run the widest build the processor has.
-TEST(Radix4KernelSets, EntriesUseTheWidestAvailableBuild) {
-    EXPECT_TRUE(kRadix4Sse2.available());
-    EXPECT_EQ(kRadix4Avx2.available(), cpuHasAvx2());
-    EXPECT_EQ(kRadix4Avx512.available(), cpuHasAvx512DqVl());
-    const Radix4KernelSet *widest = kRadix4Avx512.available() ? &kRadix4Avx512
-                                    : kRadix4Avx2.available() ? &kRadix4Avx2
-                                                              : &kRadix4Sse2;
-    EXPECT_EQ(&radix4Kernels(), widest) << radix4Kernels().name;
-}
 
 // The SSE first pass equals the double butterfly rounded once per output. A
 // pass that rounds after every single-precision operation (the same

@@ -1,14 +1,14 @@
-// Where the cache-control radix-4 networks of every instruction-set build
-// place their hints. Each build's networks are instantiated with a policy
+// Where the cache-control radix-4 networks of every instruction set
+// place their hints. Each set's networks are instantiated with a policy
 // that records each hint's address instead of prefetching (see
-// radix4_hint_recording.h) and compared with the hint tables: the entry
+// radix4_hint_recording.h) and compared with the hints step by step: the entry
 // hints, per pass the hints at its start, and the hints of every step of
 // the first pass, the vector passes and the final radix-2 pass.
 //
 // The SSE network hints once per step of its own, so it must issue exactly
-// the tabulated addresses. The pair networks cover several 3DNow! steps with
+// the expected addresses. The pair networks cover several 3DNow! steps with
 // one register; they name each cache line that a pass's steps name once,
-// with one of the tabulated addresses of that line (the same distance past
+// with one of the expected addresses of that line (the same distance past
 // a float a step reads). The networks may run the steps of different passes
 // interleaved (depth first, or passes kept in registers), so the comparisons
 // are of sorted lists.
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "models/bit_reverse.h"
+#include "dispatch/cpu_features.h"
 #include "models/twiddles.h"
 #include "radix4_hint_recording.h"
 #include "support/guarded_array.h"
@@ -55,17 +56,17 @@ struct Arrays {
     GuardedArray re, im, twRe, twIm;
 };
 
-// One group of tabulated hints: the entry hints, the start hints of a pass
+// One group of expected hints: the entry hints, the start hints of a pass
 // (exact addresses), or the step hints of one pass (D bytes ahead).
 struct HintGroup {
     bool steps;
     std::vector<std::uintptr_t> addresses;
 };
 
-// The hint tables for one call: D the distance in bytes, `stepFloats` how
+// The hints step by step for one call: D the distance in bytes, `stepFloats` how
 // far a vector-pass or final-pass step advances in each stream (4 floats
 // for SSE, one pair for the 3DNow! networks).
-std::vector<HintGroup> tabulatedHints(const Arrays &a, unsigned D, std::uint32_t stepFloats) {
+std::vector<HintGroup> expectedHints(const Arrays &a, unsigned D, std::uint32_t stepFloats) {
     const std::uint32_t n = a.n;
     const float *re = a.re.data(), *im = a.im.data();
     const float *twRe = a.twRe.data(), *twIm = a.twIm.data();
@@ -103,7 +104,7 @@ std::vector<HintGroup> tabulatedHints(const Arrays &a, unsigned D, std::uint32_t
     return groups;
 }
 
-// Every tabulated address, as often as the tables name it.
+// Every expected address, as often as the schedule names it.
 std::vector<std::uintptr_t> allAddresses(const std::vector<HintGroup> &groups) {
     std::vector<std::uintptr_t> h;
     for (const HintGroup &g : groups) h.insert(h.end(), g.addresses.begin(), g.addresses.end());
@@ -138,29 +139,27 @@ std::vector<std::uintptr_t> recordHints(Arrays &a, NetworkFn network) {
 }
 
 // The pair networks: the lines of the recorded hints are those of
-// linesOncePerPass, and every recorded address is a tabulated one.
+// linesOncePerPass, and every recorded address is a expected one.
 void expectEachLineOncePerPass(Arrays &a, NetworkFn network, unsigned D) {
-    const std::vector<HintGroup> groups = tabulatedHints(a, D, 2);
+    const std::vector<HintGroup> groups = expectedHints(a, D, 2);
     const std::vector<std::uintptr_t> got = recordHints(a, network);
     std::vector<std::uintptr_t> gotLines;
     for (std::uintptr_t address : got) gotLines.push_back(address / kLine);
     EXPECT_EQ(gotLines, linesOncePerPass(groups));
-    const std::vector<std::uintptr_t> tabulated = allAddresses(groups);
-    std::vector<std::uintptr_t> untabulated;
-    std::set_difference(got.begin(), got.end(), tabulated.begin(), tabulated.end(),
-                        std::back_inserter(untabulated));
-    EXPECT_TRUE(untabulated.empty()) << untabulated.size() << " hints at no tabulated address";
+    const std::vector<std::uintptr_t> expected = allAddresses(groups);
+    std::vector<std::uintptr_t> unexpected;
+    std::set_difference(got.begin(), got.end(), expected.begin(), expected.end(),
+                        std::back_inserter(unexpected));
+    EXPECT_TRUE(unexpected.empty()) << unexpected.size() << " hints at no expected address";
 }
 
 struct Build {
-    const Radix4KernelSet *set;
+    const char *name;
+    Isa isa;
+    const Radix4Networks *set;
 };
 
-std::string nameOf(const Build &b) {
-    std::string name = b.set->name;
-    std::erase(name, '-');
-    return name;
-}
+std::string nameOf(const Build &b) { return b.name; }
 
 void PrintTo(const Build &b, std::ostream *os) { *os << nameOf(b); }
 
@@ -169,21 +168,21 @@ class Radix4Prefetch : public ::testing::TestWithParam<Build> {};
 // Every size that runs a different order: passes one after the other up to
 // 4096, blocks finished depth first above (three levels at 2^18), odd and
 // even log2 n.
-TEST_P(Radix4Prefetch, SseHintsEveryTabulatedStep) {
-    const Radix4KernelSet &set = *GetParam().set;
-    if (!set.available()) GTEST_SKIP() << set.name << " not available";
+TEST_P(Radix4Prefetch, SseHintsEveryExpectedStep) {
+    const Radix4Networks &set = *GetParam().set;
+    if (!processorRuns(GetParam().isa)) GTEST_SKIP() << GetParam().name << " not available";
     for (std::uint32_t n = 16; n <= (1u << 18); n *= 2) {
         SCOPED_TRACE(n);
         Arrays a(n);
-        EXPECT_EQ(recordHints(a, set.sseCacheCtl), allAddresses(tabulatedHints(a, 32, 4)));
+        EXPECT_EQ(recordHints(a, set.sseCacheCtl), allAddresses(expectedHints(a, 32, 4)));
     }
 }
 
 // The same sizes, with the arrays on a 64-byte boundary and one, two or
 // three floats past it, so that the steps' hints fall differently on lines.
-TEST_P(Radix4Prefetch, PairNetworksNameEachTabulatedLineOncePerPass) {
-    const Radix4KernelSet &set = *GetParam().set;
-    if (!set.available()) GTEST_SKIP() << set.name << " not available";
+TEST_P(Radix4Prefetch, PairNetworksNameEachExpectedLineOncePerPass) {
+    const Radix4Networks &set = *GetParam().set;
+    if (!processorRuns(GetParam().isa)) GTEST_SKIP() << GetParam().name << " not available";
     for (std::size_t offset : {0u, 1u, 2u, 3u}) {
         for (std::uint32_t n = 16; n <= (1u << 18); n *= 2) {
             SCOPED_TRACE(testing::Message() << "n " << n << " offset " << offset);
@@ -196,8 +195,8 @@ TEST_P(Radix4Prefetch, PairNetworksNameEachTabulatedLineOncePerPass) {
 
 // The plain networks issue none.
 TEST_P(Radix4Prefetch, PlainNetworksHintNothing) {
-    const Radix4KernelSet &set = *GetParam().set;
-    if (!set.available()) GTEST_SKIP() << set.name << " not available";
+    const Radix4Networks &set = *GetParam().set;
+    if (!processorRuns(GetParam().isa)) GTEST_SKIP() << GetParam().name << " not available";
     for (std::uint32_t n : {16u, 128u, 1024u, 32768u}) {
         Arrays a(n);
         for (NetworkFn plain : {set.sse, set.pairs3DN, set.pairs3DNE})
@@ -206,20 +205,23 @@ TEST_P(Radix4Prefetch, PlainNetworksHintNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, Radix4Prefetch,
-                         ::testing::Values(Build{&kRecordingSse2}, Build{&kRecordingAvx2},
-                                           Build{&kRecordingAvx512}),
+                         ::testing::Values(Build{"SSE2", Isa::sse2, &recording::sse2},
+                                           Build{"AVX2", Isa::avx2, &recording::avx2},
+                                           Build{"AVX512", Isa::avx512, &recording::avx512}),
                          [](const auto &info) { return nameOf(info.param); });
 
-// The hint counts that the tables state, as a check of tabulatedHints itself.
-TEST(Radix4PrefetchTable, TabulatedCounts) {
+// Hint counts worked out by hand for three sizes (entry hints, four per
+// first-pass block, the vector passes' start and step hints, the final
+// radix-2 pass), as a check of expectedHints itself.
+TEST(Radix4PrefetchCounts, ExpectedHintsHaveTheHandCountedSizes) {
     const struct {
         std::uint32_t n;
         std::size_t sse, pairs;
     } counts[] = {{16, 36, 44}, {128, 0, 536}, {1024, 3108, 5156}};
     for (const auto &c : counts) {
         Arrays a(c.n);
-        if (c.sse) EXPECT_EQ(allAddresses(tabulatedHints(a, 32, 4)).size(), c.sse) << c.n;
-        EXPECT_EQ(allAddresses(tabulatedHints(a, 32, 2)).size(), c.pairs) << c.n;
+        if (c.sse) EXPECT_EQ(allAddresses(expectedHints(a, 32, 4)).size(), c.sse) << c.n;
+        EXPECT_EQ(allAddresses(expectedHints(a, 32, 2)).size(), c.pairs) << c.n;
     }
 }
 
@@ -228,10 +230,10 @@ TEST(Radix4PrefetchTable, TabulatedCounts) {
 // data array and the 48 of each twiddle array, each stream also the line
 // after its array (its last steps hint 32 bytes past their floats); per
 // vector pass (quarter-span 4, 16, 64, 256) 8 start hints and 64 + 1 lines
-// of each data array. 784 hints where the tables place 5156.
+// of each data array. 784 hints where the schedule places 5156.
 TEST(Radix4PrefetchTable, LinesAtOneThousandTwentyFourPoints) {
     Arrays a(1024);
-    const std::vector<std::uintptr_t> lines = linesOncePerPass(tabulatedHints(a, 32, 2));
+    const std::vector<std::uintptr_t> lines = linesOncePerPass(expectedHints(a, 32, 2));
     EXPECT_EQ(lines.size(), 4u + 2 * 65 + 2 * 49 + 4 * (8 + 2 * 65));
 }
 

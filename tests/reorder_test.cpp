@@ -1,30 +1,38 @@
-// The four bit-reversal copies against the plain permutation model.
+// The four bit-reversal copies of every backend the processor runs against
+// the plain permutation model.
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
 #include "models/bit_reverse.h"
-#include "plugin/cpu_features.h"
-#include "reorder/bit_reverse_copy.h"
-#if defined(__x86_64__)
-#include "reorder/tile_copy.h"
-#endif
+#include "dispatch/cpu_features.h"
+#include "plugin/backend.h"
 #include "support/guarded_array.h"
 
 namespace soafft::test {
 namespace {
 
 struct CopyVariant {
-    const char *name;
+    std::string name;
     BitReverseCopyFn copy;
+    Isa isa;
 };
 
-const CopyVariant kVariants[] = {
-    {"plain", bitReverseCopy},
-    {"SSECacheCtl", bitReverseCopy_SSECacheCtl},
-    {"3DNCacheCtl", bitReverseCopy_3DNCacheCtl},
-    {"3DNECacheCtl", bitReverseCopy_3DNECacheCtl},
-};
+// The copies of every backend of the build: on x86-64 the tiled copies of
+// each instruction set, in the 32-bit build the MMX copies.
+std::vector<CopyVariant> allVariants() {
+    std::vector<CopyVariant> variants;
+    for (const Backend *b : buildBackends()) {
+        const std::string isa = b->name;
+        variants.push_back({isa + "_plain", b->copies.plain, b->isa});
+        variants.push_back({isa + "_SSECacheCtl", b->copies.sseCacheCtl, b->isa});
+        variants.push_back({isa + "_3DNCacheCtl", b->copies.cacheCtl3DN, b->isa});
+        variants.push_back({isa + "_3DNECacheCtl", b->copies.cacheCtl3DNE, b->isa});
+    }
+    return variants;
+}
 
 void PrintTo(const CopyVariant &v, std::ostream *os) { *os << v.name; }
 
@@ -42,7 +50,12 @@ std::vector<std::uint32_t> randomPatterns(std::uint32_t m, std::uint32_t seed) {
     return v;
 }
 
-class CopyTest : public ::testing::TestWithParam<CopyVariant> {};
+class CopyTest : public ::testing::TestWithParam<CopyVariant> {
+protected:
+    void SetUp() override {
+        if (!processorRuns(GetParam().isa)) GTEST_SKIP() << "instruction set not available";
+    }
+};
 
 // Every size from 8 to 2^16, sources ending at a guard page (prefetches run
 // past their end), destinations pre-filled with a marker.
@@ -98,44 +111,15 @@ TEST_P(CopyTest, SmallestSizesGiveTheKnownOrder) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllVariants, CopyTest, ::testing::ValuesIn(kVariants),
-                         [](const auto &info) { return std::string(info.param.name); });
-
-#if defined(__x86_64__)
-// The tiled copy behind the large sizes (x86-64 builds), in each instruction
-// set the processor has and with each cache policy, whichever one dispatch picks.
-struct TiledVariant {
-    const char *name;
-    BitReverseCopyFn copy;
-    bool (*available)();
-};
-
-bool always() { return true; }
-
-void PrintTo(const TiledVariant &v, std::ostream *os) { *os << v.name; }
-
-const TiledVariant kTiledVariants[] = {
-    {"SSE2_plain", reorder::copyByTiles_SSE2<reorder::kPlain>, always},
-    {"SSE2_nonTemporal", reorder::copyByTiles_SSE2<reorder::kSSECacheCtl>, always},
-    {"SSE2_prefetch64", reorder::copyByTiles_SSE2<reorder::k3DNECacheCtl>, always},
-    {"AVX512_plain", reorder::copyByTiles_AVX512<reorder::kPlain>, cpuHasAvx512},
-    {"AVX512_nonTemporal", reorder::copyByTiles_AVX512<reorder::kSSECacheCtl>, cpuHasAvx512},
-    {"AVX512_prefetch64", reorder::copyByTiles_AVX512<reorder::k3DNECacheCtl>, cpuHasAvx512},
-};
-
-class TiledCopyTest : public ::testing::TestWithParam<TiledVariant> {};
-
-// Every size from the smallest tile to 2^21: tile by tile below
-// kSmallestBlockedCount, then square buffered blocks, then tall ones from
-// kSmallestTallBlockCount, a few blocks and many. Destinations aligned to
-// 16 bytes and to a float only: the streaming stores take a different path
-// for each.
-constexpr std::uint32_t kLargestTiledTestCount = 1u << 21;
-static_assert(reorder::kSmallestTallBlockCount * 16 <= kLargestTiledTestCount);
-
-TEST_P(TiledCopyTest, MatchesPermutationModelBitForBit) {
-    if (!GetParam().available()) GTEST_SKIP() << "instruction set not available";
-    for (std::uint32_t m = reorder::kSmallestTiledCount; m <= kLargestTiledTestCount; m *= 2) {
+// The large sizes, where the copies of x86-64 work in tiles: every size from
+// the smallest tile to 2^21, tile by tile below 2^13 points, then square
+// buffered blocks, then tall ones from 2^16, a few blocks and many.
+// Destinations aligned to 16 bytes and to a float only: the streaming stores
+// take a different path for each. (The 32-bit build's MMX copies have no
+// tiles; they go to 2^18.)
+TEST_P(CopyTest, LargeSizesMatchPermutationModelBitForBit) {
+    const std::uint32_t largest = sizeof(void *) == 8 ? 1u << 21 : 1u << 18;
+    for (std::uint32_t m = 256; m <= largest; m *= 2) {
         for (std::size_t offset : {0u, 1u}) {
             SCOPED_TRACE(::testing::Message() << "m=" << m << " offset=" << offset);
             const auto re = randomPatterns(m, 3 * m), im = randomPatterns(m, 3 * m + 1);
@@ -151,9 +135,8 @@ TEST_P(TiledCopyTest, MatchesPermutationModelBitForBit) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachInstructionSet, TiledCopyTest, ::testing::ValuesIn(kTiledVariants),
-                         [](const auto &info) { return std::string(info.param.name); });
-#endif
+INSTANTIATE_TEST_SUITE_P(AllVariants, CopyTest, ::testing::ValuesIn(allVariants()),
+                         [](const auto &info) { return info.param.name; });
 
 }  // namespace
 }  // namespace soafft::test

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "models/twiddles.h"
+#include "plugin/backend.h"
 #include "plugin/twiddles.h"
 #include "support/guarded_array.h"
 
@@ -52,7 +53,8 @@ TEST(Radix4Table, MatchesModelForAllSizes) {
 // N = 16: the lower half takes positions 8, 12, 10, 14, 9, 13, 11, 15 bit for
 // bit, through either copy; the upper half is unchanged.
 TEST(Radix2Table, RearrangesTheCallersUpperHalf) {
-    for (BitReverseCopyFn copy : {bitReverseCopy, bitReverseCopy_SSECacheCtl}) {
+    const BitReverseCopies &copies = chosenBackend().copies;
+    for (BitReverseCopyFn copy : {copies.plain, copies.sseCacheCtl}) {
         for (std::uint32_t n = 16; n <= (1u << 16); n *= 2) {
             SCOPED_TRACE(n);
             GuardedArray twRe(n, 0, 99.0f), twIm(n, 0, 99.0f);

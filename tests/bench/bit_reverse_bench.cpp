@@ -8,8 +8,9 @@
 // run in turn, and the figure is the median time per call over S samples
 // (default 15). The arrays are page-aligned (the layout a host with guard
 // pages behind its arrays gives) unless --offset moves each start F floats
-// further. --tiled adds the tiled copy of each instruction set the
-// processor has, called directly. Run it pinned to one core:
+// further. The four copies are those of the backend runEntry uses
+// (SOAFFT_ISA caps it); --tiled adds the copies of every backend the
+// processor runs, from the smallest tiled size on. Run it pinned to one core:
 // taskset -c 3 build/release/tests/bench/bit_reverse_bench
 #include <algorithm>
 #include <chrono>
@@ -21,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "plugin/cpu_features.h"
+#include "dispatch/cpu_features.h"
+#include "plugin/backend.h"
 #include "reorder/bit_reverse_copy.h"
-#include "reorder/tile_copy.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void memcpyBoth(std::uint32_t count, const float *srcRe, const float *srcIm, flo
 }
 
 struct Candidate {
-    const char *name;
+    std::string name;
     BitReverseCopyFn copy;
 };
 
@@ -115,33 +116,32 @@ int main(int argc, char **argv) {
     from = std::max(from, 3u);
     samples = std::max(samples, 1u);
 
+    const soafft::BitReverseCopies &chosen = soafft::chosenBackend().copies;
     std::vector<Candidate> candidates = {
         {"memcpy", memcpyBoth},
-        {"plain", soafft::bitReverseCopy},
-        {"SSECacheCtl", soafft::bitReverseCopy_SSECacheCtl},
-        {"3DNCacheCtl", soafft::bitReverseCopy_3DNCacheCtl},
-        {"3DNECacheCtl", soafft::bitReverseCopy_3DNECacheCtl},
+        {"plain", chosen.plain},
+        {"SSECacheCtl", chosen.sseCacheCtl},
+        {"3DNCacheCtl", chosen.cacheCtl3DN},
+        {"3DNECacheCtl", chosen.cacheCtl3DNE},
     };
     if (tiled) {
-        using namespace soafft::reorder;
-        candidates.push_back({"SSE2 plain", copyByTiles_SSE2<kPlain>});
-        candidates.push_back({"SSE2 SSECC", copyByTiles_SSE2<kSSECacheCtl>});
-        candidates.push_back({"SSE2 3DNECC", copyByTiles_SSE2<k3DNECacheCtl>});
-        if (soafft::cpuHasAvx512()) {
-            candidates.push_back({"AVX512 plain", copyByTiles_AVX512<kPlain>});
-            candidates.push_back({"AVX512 SSECC", copyByTiles_AVX512<kSSECacheCtl>});
-            candidates.push_back({"AVX512 3DNECC", copyByTiles_AVX512<k3DNECacheCtl>});
+        for (const soafft::Backend *backend : soafft::buildBackends()) {
+            if (!soafft::processorRuns(backend->isa)) continue;
+            const std::string isa = backend->name;
+            candidates.push_back({isa + " plain", backend->copies.plain});
+            candidates.push_back({isa + " SSECC", backend->copies.sseCacheCtl});
+            candidates.push_back({isa + " 3DNECC", backend->copies.cacheCtl3DNE});
         }
     }
 
     std::printf("time per call in ns (median of %u), and in parentheses the ratio to memcpy\n",
                 samples);
     std::printf("%-6s", "log2N");
-    for (const auto &c : candidates) std::printf(" %22s", c.name);
+    for (const auto &c : candidates) std::printf(" %22s", c.name.c_str());
     std::printf("\n");
     for (unsigned b = from; b <= to; ++b) {
         const std::uint32_t count = 1u << b;
-        if (tiled && count < soafft::reorder::kSmallestTiledCount) continue;
+        if (tiled && count < 256) continue;  // the smallest tiled size
         Arrays arrays(count, offset);
         // About a millisecond of memcpy per sample, at least one call.
         for (const auto &c : candidates) secondsPerCall(c, arrays, count, 3);

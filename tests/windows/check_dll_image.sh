@@ -60,8 +60,8 @@ for instruction in punpckldq punpckhdq emms prefetcht0 movntq; do
     awk '/mmx15copyBitReversed.*>:$/ {on = 1; next} on && /^$/ {on = 0} on' "$tmp/code" |
         grep -E -q "[[:space:]]$instruction([[:space:]]|$)" || fail "no $instruction in the copies"
 done
-body 'buildRadix4Twiddles' | grep -q '[[:space:]]fsin' || fail "no fsin in the radix-4 table"
-body 'buildRadix4Twiddles' | grep -q '[[:space:]]fcos' || fail "no fcos in the radix-4 table"
+body 'x87mmx19buildRadix4Twiddles' | grep -q '[[:space:]]fsin' || fail "no fsin in the radix-4 table"
+body 'x87mmx19buildRadix4Twiddles' | grep -q '[[:space:]]fcos' || fail "no fcos in the radix-4 table"
 awk '/(13difRadix4_SSEE|21difRadix4_SSECacheCtlE|Radix4FirstPassX87).*>:$/ {on = 1; next} on && /^$/ {on = 0} on' "$tmp/code" >"$tmp/first_pass"
 grep -q '[[:space:]]fmul' "$tmp/first_pass" && grep -q '[[:space:]]fstps' "$tmp/first_pass" ||
     fail "no x87 first pass"

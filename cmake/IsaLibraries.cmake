@@ -1,0 +1,44 @@
+# Sources compiled once per instruction set.
+#
+# soafft_add_isa_library(name SOURCES src... [SSE2_SOURCES src...]
+#                        [AVX2_SOURCES src...] [AVX512_SOURCES src...]
+#                        [OBJECTS_VAR var])
+# compiles the SOURCES (and each instruction set's own extra sources) once
+# per instruction set into object libraries name_sse2, name_avx2 and
+# name_avx512, each with that set's options and SOAFFT_ISA=<isa>,
+# SOAFFT_ISA_NS=isa_<isa> (see dispatch/isa.h). Their objects are added to
+# the library (global property SOAFFT_LIBRARY_OBJECTS) unless OBJECTS_VAR
+# names a variable to receive them instead. Never -mfma: no product may be
+# fused with a sum.
+set(SOAFFT_ISAS sse2 avx2 avx512)
+set(SOAFFT_ISA_OPTIONS_sse2 -msse2)
+set(SOAFFT_ISA_OPTIONS_avx2 -mavx2)
+set(SOAFFT_ISA_OPTIONS_avx512 -mavx512f -mavx512dq -mavx512vl -mavx512bw)
+
+function(soafft_add_isa_library name)
+  cmake_parse_arguments(ARG "" "OBJECTS_VAR" "SOURCES;SSE2_SOURCES;AVX2_SOURCES;AVX512_SOURCES"
+                        ${ARGN})
+  set(objects "")
+  foreach(isa IN LISTS SOAFFT_ISAS)
+    string(TOUPPER ${isa} upper)
+    add_library(${name}_${isa} OBJECT ${ARG_SOURCES} ${ARG_${upper}_SOURCES})
+    target_compile_options(${name}_${isa} PRIVATE ${SOAFFT_ISA_OPTIONS_${isa}})
+    target_compile_definitions(${name}_${isa} PRIVATE SOAFFT_ISA=${isa} SOAFFT_ISA_NS=isa_${isa})
+    target_include_directories(${name}_${isa} PRIVATE ${PROJECT_SOURCE_DIR})
+    list(APPEND objects $<TARGET_OBJECTS:${name}_${isa}>)
+  endforeach()
+  if(ARG_OBJECTS_VAR)
+    set(${ARG_OBJECTS_VAR} ${objects} PARENT_SCOPE)
+  else()
+    set_property(GLOBAL APPEND PROPERTY SOAFFT_LIBRARY_OBJECTS ${objects})
+  endif()
+endfunction()
+
+# soafft_add_library_objects(name src...): sources compiled once, with the
+# baseline options, into the library.
+function(soafft_add_library_objects name)
+  add_library(${name} OBJECT ${ARGN})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE SOAFFT_BUILDING_LIBRARY)
+  set_property(GLOBAL APPEND PROPERTY SOAFFT_LIBRARY_OBJECTS $<TARGET_OBJECTS:${name}>)
+endfunction()

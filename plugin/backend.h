@@ -1,0 +1,61 @@
+// One backend per instruction set: everything an entry runs, the four
+// bit-reversal copies, the radix-2 network, the six radix-4 networks and the
+// radix-4 table, compiled for that instruction set (backend_isa.cpp). The
+// runners take every piece from the backend chosen here, once per process.
+//
+// The 32-bit build has a set of its own: the same networks, with the copies
+// in MMX registers, the radix-4 table from the x87 fsin and fcos and the SSE
+// radix-4 network's first pass in x87 arithmetic (the x87mmx pieces,
+// compiled once).
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "dispatch/isa.h"
+#include "kernels/networks.h"
+#include "plugin/twiddles.h"
+#include "reorder/bit_reverse_copy.h"
+
+namespace soafft {
+
+struct Backend {
+    const char *name;
+    Isa isa;  // what the processor must run
+    BitReverseCopies copies;
+    // The radix-2 network of both radix-2 entries (their cache control is
+    // the copy's).
+    NetworkFn radix2;
+    Radix4Networks radix4;
+    Radix4TableFn radix4Table;
+};
+
+namespace backends {
+// The backends of each instruction set as the x86-64 build composes them:
+// backends::sse2, backends::avx2, backends::avx512.
+#define SOAFFT_DECLARE_BACKEND(isa) extern const Backend isa;
+SOAFFT_FOR_EACH_ISA(SOAFFT_DECLARE_BACKEND)
+#undef SOAFFT_DECLARE_BACKEND
+
+namespace x87mmx {
+// The same with the x87 and MMX pieces, as the 32-bit build composes them.
+#define SOAFFT_DECLARE_BACKEND(isa) extern const Backend isa;
+SOAFFT_FOR_EACH_ISA(SOAFFT_DECLARE_BACKEND)
+#undef SOAFFT_DECLARE_BACKEND
+}  // namespace x87mmx
+}  // namespace backends
+
+// This build's backends, narrowest first: the x87mmx set in the 32-bit
+// build, the other on x86-64.
+std::span<const Backend *const> buildBackends();
+
+// The widest backend the processor runs, no wider than `cap` (the whole set
+// without one).
+const Backend &widestBackend(const char *cap);
+
+// The backend of this process, chosen on the first call: the widest the
+// processor runs, capped by the environment variable SOAFFT_ISA (sse2, avx2
+// or avx512; any other value caps nothing).
+const Backend &chosenBackend();
+
+}  // namespace soafft

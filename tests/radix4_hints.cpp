@@ -1,0 +1,10 @@
+// The radix-4 networks of one instruction set with recording hints
+// (compiled once per instruction set, like plugin/backend_isa.cpp).
+#include "kernels/radix4_kernels_of_isa.h"
+#include "radix4_hint_recording.h"
+
+namespace soafft::test::recording {
+
+constinit const Radix4Networks SOAFFT_ISA = Radix4KernelsOfIsa::networks<RecordingPrefetch>();
+
+}  // namespace soafft::test::recording
