@@ -14,6 +14,12 @@ set(SOAFFT_ISAS sse2 avx2 avx512)
 set(SOAFFT_ISA_OPTIONS_sse2 -msse2)
 set(SOAFFT_ISA_OPTIONS_avx2 -mavx2)
 set(SOAFFT_ISA_OPTIONS_avx512 -mavx512f -mavx512dq -mavx512vl -mavx512bw)
+# GCC 12's AVX-512 intrinsics pass an undefined register as the unused source
+# of their unmasked forms (_mm512_undefined_ps() is `__m512 __Y = __Y;`),
+# which -Wuninitialized reports at every inlined call.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND SOAFFT_ISA_OPTIONS_avx512 -Wno-uninitialized)
+endif()
 
 function(soafft_add_isa_library name)
   cmake_parse_arguments(ARG "" "OBJECTS_VAR" "SOURCES;SSE2_SOURCES;AVX2_SOURCES;AVX512_SOURCES"

@@ -11,8 +11,8 @@
 
 #include <vector>
 
-#include "peer_extensions.h"
-#include "soafft.h"
+#include "soafft/peer_extensions.h"
+#include "soafft/soafft.h"
 
 namespace fftbench {
 

@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include "host/guarded_arrays.h"
-#include "peer_extensions.h"
+#include "soafft/peer_extensions.h"
 
 namespace fftbench {
 namespace {

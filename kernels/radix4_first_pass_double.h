@@ -1,7 +1,8 @@
-// First pass (quarter-span 1) of the SSE radix-4 network. It is defined as
-// x87 code at 53-bit precision: every intermediate of the butterfly stays
-// unrounded in a register and each of the eight outputs is rounded to single
-// once, when stored. On the single-precision inputs and twiddles that equals
+// First pass (quarter-span 1) of the SSE radix-4 network. Its butterfly works
+// at 53-bit precision, like the x87 pass of the 32-bit build
+// (radix4_first_pass_x87.h): every intermediate stays unrounded in a register
+// and each of the eight outputs is rounded to single once, when stored. On
+// the single-precision inputs and twiddles that equals
 // IEEE double arithmetic with the same expression shapes (no float operand
 // can overflow or underflow a double sum or product), so here it is packed
 // double arithmetic, one butterfly per lane, as many lanes as the
@@ -90,9 +91,12 @@ struct Radix4FirstPassPackedDouble {
             steps<Lanes, Prefetch, 2>(re + 4 * t, im + 4 * t, twRe + 3 * t, twIm + 3 * t);
         for (; t + Lanes::kBlocks <= n / 4; t += Lanes::kBlocks)
             steps<Lanes, Prefetch, 1>(re + 4 * t, im + 4 * t, twRe + 3 * t, twIm + 3 * t);
-        for (; t < n / 4; t += DoubleLanesSse2::kBlocks)
-            steps<DoubleLanesSse2, Prefetch, 1>(re + 4 * t, im + 4 * t, twRe + 3 * t,
-                                                twIm + 3 * t);
+        // What is left when the lanes are wider than two blocks.
+        if constexpr (Lanes::kBlocks > DoubleLanesSse2::kBlocks) {
+            for (; t < n / 4; t += DoubleLanesSse2::kBlocks)
+                steps<DoubleLanesSse2, Prefetch, 1>(re + 4 * t, im + 4 * t, twRe + 3 * t,
+                                                    twIm + 3 * t);
+        }
     }
 
 private:

@@ -3,7 +3,7 @@
 #include "plugin/backend.h"
 #include "plugin/entry_table.h"
 #include "plugin/runners.h"
-#include "plugin/soafft.h"
+#include "soafft/soafft.h"
 
 using namespace soafft;
 

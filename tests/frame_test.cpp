@@ -12,7 +12,7 @@
 #include "plugin/backend.h"
 #include "models/bit_reverse.h"
 #include "models/twiddles.h"
-#include "plugin/soafft.h"
+#include "soafft/soafft.h"
 #include "support/guarded_array.h"
 
 namespace soafft::test {
@@ -55,7 +55,9 @@ TEST(EntryTable, SixteenRecordsWithTheShiftJisNames) {
     for (int slot = 0; slot < 16; ++slot) {
         SCOPED_TRACE(slot);
         const std::string name = slot < 8 ? expected[slot].name : std::string();
-        if (slot < 8) EXPECT_EQ(name.size(), expected[slot].bytes);
+        if (slot < 8) {
+            EXPECT_EQ(name.size(), expected[slot].bytes);
+        }
         EXPECT_EQ(std::memcmp(specs[slot].name, name.c_str(), name.size() + 1), 0);
         for (std::size_t i = name.size() + 1; i < 64; ++i)
             ASSERT_EQ(static_cast<unsigned char>(specs[slot].name[i]), 0xFF);

@@ -75,7 +75,7 @@ TEST_P(MmxCopyTest, MatchesPermutationModelBitForBit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllVariants, MmxCopyTest, ::testing::ValuesIn(kMmxCopies),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 #if defined(__i386__)
 // The 32-bit programs run under the x87 state that loading soafft.dll sets,

@@ -14,7 +14,7 @@
 #include "models/exact_transform.h"
 #include "models/radix2_network.h"
 #include "models/twiddles.h"
-#include "plugin/soafft.h"
+#include "soafft/soafft.h"
 #include "support/guarded_array.h"
 #include "support/x87_state.h"
 
@@ -220,8 +220,8 @@ TEST(Radix2Entries, LongDoubleReferencesAgree) {
 // a relative error of at most eta, so over L = log2 n passes:
 // - the 2-norm relative error stays within L·eta/(1 - L·eta), a bound that
 //   holds for every input (1.6e-6 at 16 points, 6.4e-6 at 65536);
-// - the largest error relative to the largest output magnitude, the figure
-//   quoted for this network (about 1e-7 up to 1024 points), stays within
+// - the largest error relative to the largest output magnitude (about 1e-7
+//   up to 1024 points for this network), stays within
 //   eta·sqrt(L): the errors of the passes add up like a random walk, not in
 //   step (7.9e-7 at 16 points, 1.3e-6 at 1024, 1.6e-6 at 65536). The
 //   measured figures lie about ten times below.

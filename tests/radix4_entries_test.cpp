@@ -10,7 +10,7 @@
 
 #include "models/exact_transform.h"
 #include "models/radix4_network.h"
-#include "plugin/soafft.h"
+#include "soafft/soafft.h"
 #include "support/guarded_array.h"
 
 namespace soafft::test {
@@ -140,7 +140,9 @@ TEST(Radix4Entries, ZeroSignsMayDifferBetween3DNAnd3DNE) {
         auto results = runEntriesAgainstModels(inputs[i].first, inputs[i].second);
         EXPECT_TRUE(equalValues(slot(results, 4), slot(results, 6)));
         const bool differ = bitsOfAll(slot(results, 4)) != bitsOfAll(slot(results, 6));
-        if (i < constructed) EXPECT_TRUE(differ) << "constructed case without a sign difference";
+        if (i < constructed) {
+            EXPECT_TRUE(differ) << "constructed case without a sign difference";
+        }
         signDifferences += differ;
     }
     EXPECT_GT(signDifferences, constructed);

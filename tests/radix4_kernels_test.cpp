@@ -103,7 +103,7 @@ TEST_P(Radix4Kernel, MatchesModelBitForBit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, Radix4Kernel, ::testing::ValuesIn(allKernels()),
-                         [](const auto &info) { return caseName(info.param); });
+                         [](const auto &testInfo) { return caseName(testInfo.param); });
 
 // The SSE first pass equals the double butterfly rounded once per output. A
 // pass that rounds after every single-precision operation (the same

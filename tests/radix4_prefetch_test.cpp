@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Builds, Radix4Prefetch,
                          ::testing::Values(Build{"SSE2", Isa::sse2, &recording::sse2},
                                            Build{"AVX2", Isa::avx2, &recording::avx2},
                                            Build{"AVX512", Isa::avx512, &recording::avx512}),
-                         [](const auto &info) { return nameOf(info.param); });
+                         [](const auto &testInfo) { return nameOf(testInfo.param); });
 
 // Hint counts worked out by hand for three sizes (entry hints, four per
 // first-pass block, the vector passes' start and step hints, the final
@@ -220,7 +220,9 @@ TEST(Radix4PrefetchCounts, ExpectedHintsHaveTheHandCountedSizes) {
     } counts[] = {{16, 36, 44}, {128, 0, 536}, {1024, 3108, 5156}};
     for (const auto &c : counts) {
         Arrays a(c.n);
-        if (c.sse) EXPECT_EQ(allAddresses(expectedHints(a, 32, 4)).size(), c.sse) << c.n;
+        if (c.sse) {
+            EXPECT_EQ(allAddresses(expectedHints(a, 32, 4)).size(), c.sse) << c.n;
+        }
         EXPECT_EQ(allAddresses(expectedHints(a, 32, 2)).size(), c.pairs) << c.n;
     }
 }

@@ -18,7 +18,7 @@
 
 #include "models/twiddles.h"
 #include "plugin/radix4_table_cache.h"
-#include "plugin/soafft.h"
+#include "soafft/soafft.h"
 #include "plugin/twiddles.h"
 #include "support/guarded_array.h"
 

@@ -136,7 +136,7 @@ TEST_P(CopyTest, LargeSizesMatchPermutationModelBitForBit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllVariants, CopyTest, ::testing::ValuesIn(allVariants()),
-                         [](const auto &info) { return info.param.name; });
+                         [](const auto &testInfo) { return testInfo.param.name; });
 
 }  // namespace
 }  // namespace soafft::test

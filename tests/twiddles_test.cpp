@@ -9,9 +9,9 @@
 namespace soafft::test {
 namespace {
 
-// The published N = 16 radix-4 table, as bit patterns: the effect of the
+// The N = 16 radix-4 table, spelled out as bit patterns: the effect of the
 // angle constant shows in cos 2θ of triple 1 (not 0) and the negative zeros.
-TEST(Radix4Table, SixteenPointsMatchThePublishedBitPatterns) {
+TEST(Radix4Table, SixteenPointsMatchTheKnownBitPatterns) {
     const std::uint32_t re[12] = {0x3F800000, 0x3F800000, 0x3F800000, 0x3F3504F5,
                                   0x34A8885A, 0xBF3504EE, 0x3F6C835F, 0x3F3504F5,
                                   0x3EC3EF1D, 0x3EC3EF1D, 0xBF3504EE, 0xBF6C8363};

@@ -9,7 +9,7 @@
 #include <string>
 #include <type_traits>
 
-#include "soafft.h"
+#include "soafft/soafft.h"
 
 namespace fftbench::runner {
 

@@ -7,7 +7,7 @@
 
 #include "host/bench.h"
 #include "host/guarded_arrays.h"
-#include "peer_extensions.h"
+#include "soafft/peer_extensions.h"
 
 namespace fftbench {
 namespace {

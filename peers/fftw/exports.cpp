@@ -6,9 +6,9 @@
 // 2 with FFTW_PATIENT.
 #include <cstring>
 
-#include "peers/fftw/peer_extensions.h"
+#include "soafft/peer_extensions.h"
 #include "peers/fftw/plan_cache.h"
-#include "plugin/soafft.h"
+#include "soafft/soafft.h"
 
 namespace {
 
@@ -58,8 +58,8 @@ SOAFFT_EXPORT void SOAFFT_CALL runEntry(uint32_t entry, int32_t n, const float *
 SOAFFT_EXPORT double getPlanningTime(uint32_t entry, int32_t n, uint32_t *planFlags) {
     const fftwpeer::PlanInfo *info = fftwpeer::findPlan(entry, n);
     if (planFlags)
-        *planFlags = info ? (info->fromWisdom ? PEER_PLAN_FROM_WISDOM : 0u) |
-                                (info->timeLimited ? PEER_PLAN_TIME_LIMITED : 0u)
+        *planFlags = info ? (info->fromWisdom ? uint32_t{PEER_PLAN_FROM_WISDOM} : 0u) |
+                                (info->timeLimited ? uint32_t{PEER_PLAN_TIME_LIMITED} : 0u)
                           : 0u;
     return info ? info->seconds : -1.0;
 }

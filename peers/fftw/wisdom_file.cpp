@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "peers/fftw/peer_extensions.h"
+#include "soafft/peer_extensions.h"
 
 namespace fftwpeer {
 namespace {

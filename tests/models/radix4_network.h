@@ -1,6 +1,6 @@
-// Plain scalar model of the radix-4 networks, one butterfly at a time, in the
-// order and grouping of their definitions. Only the first pass differs between
-// the networks:
+// Plain scalar model of the radix-4 networks, one butterfly at a time, pass
+// after pass, each operation in the order and grouping that the networks
+// use. Only the first pass differs between the networks:
 //  - Double: the SSE network's x87 pass at 53 bits: the butterfly in double on
 //    the float inputs and twiddles, each output rounded to single once;
 //  - Float: the 3DNow! pass: every operation rounded to single;

@@ -1,6 +1,6 @@
-// Plain models of the two twiddle tables, written from their definitions
-// (index bit reversal by loop, not by the incremental carry of the library).
-// Sines and cosines in long double at the full 64-bit precision
+// Plain models of the two twiddle tables, written straight from their
+// formulas (index bit reversal by loop, not by the incremental carry of the
+// library). Sines and cosines in long double at the full 64-bit precision
 // (LongDoublePrecision), rounded once to single.
 #pragma once
 

@@ -15,7 +15,7 @@
 #include "models/radix2_network.h"
 #include "models/radix4_network.h"
 #include "models/twiddles.h"
-#include "plugin/soafft.h"
+#include "soafft/soafft.h"
 #include "support/guarded_array.h"
 #include "support/x87_state.h"
 #include "windows/call_probe.h"
@@ -47,7 +47,10 @@ public:
     }
     template <class Fn>
     Fn function(const char *name) const {
-        return reinterpret_cast<Fn>(GetProcAddress(module_, name));
+        // Through the generic function pointer type: FARPROC only stands for
+        // "some function" and is never called as such.
+        return reinterpret_cast<Fn>(
+            reinterpret_cast<void (*)()>(GetProcAddress(module_, name)));
     }
 
 private:

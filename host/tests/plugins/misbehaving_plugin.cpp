@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "soafft.h"
+#include "soafft/soafft.h"
 
 namespace {
 
