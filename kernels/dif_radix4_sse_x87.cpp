@@ -5,18 +5,18 @@
 #include "kernels/prefetch_policy.h"
 #include "kernels/radix4_first_pass_x87.h"
 #include "kernels/radix4_passes.h"
-#include "kernels/sse_lanes.h"
+#include "kernels/lanes.h"
 
 namespace soafft::x87mmx {
 
 void difRadix4_SSE(std::uint32_t n, float *dstRe, float *dstIm, const float *twRe,
                    const float *twIm) {
-    difRadix4<Radix4FirstPassX87, SseLanes, NoPrefetch>(n, dstRe, dstIm, twRe, twIm);
+    difRadix4<Radix4FirstPassX87, AlignedQuadLanes, NoPrefetch>(n, dstRe, dstIm, twRe, twIm);
 }
 
 void difRadix4_SSECacheCtl(std::uint32_t n, float *dstRe, float *dstIm, const float *twRe,
                            const float *twIm) {
-    difRadix4<Radix4FirstPassX87, SseLanes, PrefetchT0<32>>(n, dstRe, dstIm, twRe, twIm);
+    difRadix4<Radix4FirstPassX87, AlignedQuadLanes, PrefetchT0<32>>(n, dstRe, dstIm, twRe, twIm);
 }
 
 }  // namespace soafft::x87mmx

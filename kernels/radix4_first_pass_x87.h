@@ -13,9 +13,19 @@
 #include <cstdint>
 
 #include "dispatch/isa.h"
+#include "kernels/radix4_passes.h"
 
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
+
+// One x87 register per lane: long double, its operations the x87 fadd,
+// fsub and fmul at the precision the control word selects.
+struct X87Lanes {
+    using V = long double;
+    static V add(V a, V b) { return a + b; }
+    static V sub(V a, V b) { return a - b; }
+    static V mul(V a, V b) { return a * b; }
+};
 
 struct Radix4FirstPassX87 {
     template <class Prefetch>
@@ -26,37 +36,24 @@ struct Radix4FirstPassX87 {
     }
 
 private:
-    using X = long double;  // an x87 register
-
-    struct Complex {
-        X re, im;
-    };
-
-    // W * d = (c*d.re - s*d.im) + i*(s*d.re + c*d.im).
-    static Complex times(X c, X s, Complex d) { return {c * d.re - s * d.im, s * d.re + c * d.im}; }
-
-    // Points 0 .. 3 of re/im with the triple at c, s.
+    // Points 0 .. 3 of re/im with the triple at c, s: the vector passes'
+    // butterfly (radix4::butterfly) on x87 registers.
     template <class Prefetch>
     static void butterfly(float *re, float *im, const float *c, const float *s) {
+        radix4::SplitQuad<X87Lanes> x;
         Prefetch::ahead(re);
-        const X r0 = re[0], r1 = re[1], r2 = re[2], r3 = re[3];
+        for (int q = 0; q < 4; ++q) x.re[q] = re[q];
         Prefetch::ahead(im);
-        const X i0 = im[0], i1 = im[1], i2 = im[2], i3 = im[3];
-
-        const Complex u{r0 + r1, i0 + i1}, v{r0 - r1, i0 - i1};
-        const Complex w{r2 + r3, i2 + i3}, z{r2 - r3, i2 - i3};
-        const Complex y0{u.re + w.re, u.im + w.im};
+        for (int q = 0; q < 4; ++q) x.im[q] = im[q];
         Prefetch::ahead(c);
         Prefetch::ahead(s);
-        // y1 = W1 * (v - i*z), y2 = W2 * (u - w), y3 = W3 * (v + i*z)
-        const Complex y1 = times(c[0], s[0], {v.re + z.im, v.im - z.re});
-        const Complex y2 = times(c[1], s[1], {u.re - w.re, u.im - w.im});
-        const Complex y3 = times(c[2], s[2], {v.re - z.im, v.im + z.re});
-
-        re[0] = static_cast<float>(y0.re), im[0] = static_cast<float>(y0.im);
-        re[1] = static_cast<float>(y1.re), im[1] = static_cast<float>(y1.im);
-        re[2] = static_cast<float>(y2.re), im[2] = static_cast<float>(y2.im);
-        re[3] = static_cast<float>(y3.re), im[3] = static_cast<float>(y3.im);
+        radix4::TwiddleLanes<X87Lanes> w;
+        for (int m = 0; m < 3; ++m) w.c[m] = c[m], w.s[m] = s[m];
+        radix4::butterfly<X87Lanes>(x, w);
+        for (int q = 0; q < 4; ++q) {
+            re[q] = static_cast<float>(x.re[q]);
+            im[q] = static_cast<float>(x.im[q]);
+        }
     }
 };
 

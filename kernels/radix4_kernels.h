@@ -2,7 +2,8 @@
 // ingredients (radix4_kernels_of_isa.h names them for the compilation's
 // instruction set; plugin/backend_isa.cpp puts the result in its backend).
 //  - SSE: packed-double first pass as wide as DoubleLanes, then the vector
-//    passes in 16-byte registers (SseLanes) whatever the instruction set;
+//    passes in 16-byte registers (AlignedQuadLanes) whatever the instruction
+//    set;
 //  - 3DNow! and extended 3DNow!: vector passes as wide as PairLanes, after a
 //    leaf that keeps the first passes in registers: WideLeaf where the
 //    vector is large enough for it, PairLeaf16 below.
@@ -17,7 +18,7 @@
 #include "kernels/networks.h"
 #include "kernels/radix4_pair_leaf16.h"
 #include "kernels/radix4_passes.h"
-#include "kernels/sse_lanes.h"
+#include "kernels/lanes.h"
 
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
@@ -30,8 +31,8 @@ struct Radix4Kernels {
 
     template <class Prefetch>
     static void sse(std::uint32_t n, float *re, float *im, const float *twRe, const float *twIm) {
-        difRadix4<Radix4FirstPassPackedDouble<DoubleLanes>, SseLanes, Prefetch>(n, re, im, twRe,
-                                                                                 twIm);
+        difRadix4<Radix4FirstPassPackedDouble<DoubleLanes>, AlignedQuadLanes, Prefetch>(
+            n, re, im, twRe, twIm);
     }
 
     template <class Butterfly, class Prefetch>

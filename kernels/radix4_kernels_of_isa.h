@@ -8,26 +8,26 @@
 #pragma once
 
 #include "dispatch/isa.h"
+#include "kernels/lanes.h"
 #include "kernels/radix4_kernels.h"
-
+#include "kernels/radix4_pair_leaf16.h"
 #if defined(__AVX512F__)
-#include "kernels/lanes_avx512.h"
 #include "kernels/radix4_pair_leaf64_avx512.h"
-#elif defined(__AVX2__)
-#include "kernels/lanes_avx2.h"
 #endif
 
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
 
 #if defined(__AVX512F__)
-using Radix4KernelsOfIsa =
-    Radix4Kernels<PairLanesAvx512, DoubleLanesAvx512, radix4::PairLeaf64Avx512>;
-#elif defined(__AVX2__)
-using Radix4KernelsOfIsa = Radix4Kernels<PairLanesAvx2, DoubleLanesAvx2, radix4::PairLeaf16>;
+template <class Butterfly>
+using WidestPairLeaf = radix4::PairLeaf64Avx512<Butterfly>;
 #else
-using Radix4KernelsOfIsa = Radix4Kernels<PairLanesSse2, DoubleLanesSse2, radix4::PairLeaf16>;
+template <class Butterfly>
+using WidestPairLeaf = radix4::PairLeaf16<Butterfly>;
 #endif
+
+using Radix4KernelsOfIsa = Radix4Kernels<PairLanes<kWidestFloatLanes>,
+                                         DoubleLanes<kWidestDoubleBlocks>, WidestPairLeaf>;
 
 }  // namespace SOAFFT_ISA_NS
 }  // namespace soafft

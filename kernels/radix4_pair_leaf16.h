@@ -21,11 +21,10 @@
 #include <cstdint>
 
 #include "dispatch/isa.h"
+#include "kernels/lanes.h"
 #include "kernels/prefetch_lines.h"
 #include "kernels/radix4_first_pass_pairs.h"
 #include "kernels/radix4_passes.h"
-#include "kernels/sse_lanes.h"
-#include "kernels/sse_shuffles.h"
 
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
@@ -34,7 +33,7 @@ namespace radix4 {
 template <class Butterfly>
 struct PairLeaf16 {
     static constexpr std::uint32_t kSpan = 16;
-    using L = PairLanesSse2;
+    using L = PairLanes<4>;
 
     template <class Prefetch>
     static void run(std::uint32_t count, std::uint32_t base, float *re, float *im,
@@ -64,14 +63,14 @@ private:
 
         SplitQuad<L> x;
         for (unsigned q = 0; q < 4; ++q) x.re[q] = L::load(re + 4 * q), x.im[q] = L::load(im + 4 * q);
-        transpose4(x.re);
-        transpose4(x.im);
+        transposeInGroups<4>(x.re);
+        transposeInGroups<4>(x.im);
         TwiddleLanes<L> first;
-        stride3(firstRe, first.c);
-        stride3(firstIm, first.s);
+        gatherTriples4(firstRe, first.c);
+        gatherTriples4(firstIm, first.s);
         Butterfly::template run<L>(x, first);
-        transpose4(x.re);
-        transpose4(x.im);
+        transposeInGroups<4>(x.re);
+        transposeInGroups<4>(x.im);
         butterfly<L>(x, broadcastTriple<L>(twRe + 3 * c, twIm + 3 * c));
         for (unsigned q = 0; q < 4; ++q) L::store(re + 4 * q, x.re[q]), L::store(im + 4 * q, x.im[q]);
     }

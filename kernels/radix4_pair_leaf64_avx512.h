@@ -24,7 +24,7 @@
 #include <cstdint>
 
 #include "dispatch/isa.h"
-#include "kernels/lanes_avx512.h"
+#include "kernels/lanes.h"
 #include "kernels/prefetch_lines.h"
 #include "kernels/radix4_first_pass_pairs.h"
 #include "kernels/radix4_passes.h"
@@ -35,22 +35,6 @@ namespace radix4 {
 
 struct Leaf64Avx512Shuffles {
     using V = __m512;
-
-    // Transposes the 4 x 4 floats of each 16-byte group across v[0..3].
-    static void transposeInGroups(V (&v)[4]) {
-        const V t0 = _mm512_unpacklo_ps(v[0], v[1]), t1 = _mm512_unpackhi_ps(v[0], v[1]);
-        const V t2 = _mm512_unpacklo_ps(v[2], v[3]), t3 = _mm512_unpackhi_ps(v[2], v[3]);
-        const auto lo = [](V a, V b) {
-            return _mm512_castpd_ps(_mm512_unpacklo_pd(_mm512_castps_pd(a), _mm512_castps_pd(b)));
-        };
-        const auto hi = [](V a, V b) {
-            return _mm512_castpd_ps(_mm512_unpackhi_pd(_mm512_castps_pd(a), _mm512_castps_pd(b)));
-        };
-        v[0] = lo(t0, t2);
-        v[1] = hi(t0, t2);
-        v[2] = lo(t1, t3);
-        v[3] = hi(t1, t3);
-    }
 
     // Group g of vector k becomes group k of vector g.
     static void transposeGroups(V (&v)[4]) {
@@ -73,7 +57,7 @@ struct Leaf64Avx512Shuffles {
 template <class Butterfly>
 struct PairLeaf64Avx512 {
     static constexpr std::uint32_t kSpan = 64;
-    using L = PairLanesAvx512;
+    using L = PairLanes<16>;
     using V = __m512;
     using S = Leaf64Avx512Shuffles;
 
@@ -177,8 +161,8 @@ private:
                 x[i].re[q] = L::load(r + 16 * q), x[i].im[q] = L::load(m + 16 * q);
         }
         for (unsigned i = 0; i < K; ++i) {
-            S::transposeInGroups(x[i].re);
-            S::transposeInGroups(x[i].im);
+            transposeInGroups<16>(x[i].re);
+            transposeInGroups<16>(x[i].im);
             firstPassTwiddles(twRe + 48 * (c + i), k, w[i].c);
             firstPassTwiddles(twIm + 48 * (c + i), k, w[i].s);
         }
@@ -195,8 +179,8 @@ private:
 
         pairHints();
         for (unsigned i = 0; i < K; ++i) {
-            S::transposeInGroups(x[i].re);
-            S::transposeInGroups(x[i].im);
+            transposeInGroups<16>(x[i].re);
+            transposeInGroups<16>(x[i].im);
             w[i] = broadcastTriple<L>(twRe + 3 * (c + i), twIm + 3 * (c + i));
         }
         for (unsigned i = 0; i < K; ++i) butterfly<L>(x[i], w[i]);

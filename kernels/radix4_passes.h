@@ -5,10 +5,10 @@
 // source serves them all.
 //
 // Ingredients, all template arguments:
-//  - a lane set (SseLanes, PairLanes*): V, kFloats (floats per vector),
+//  - a lane set (lanes.h: AlignedQuadLanes, PairLanes<W>): V, kFloats,
 //    kHintFloats (floats per step of the schedule whose hints it places:
-//    4 for SSE, one pair for the 3DNow! schedules), load, store, add,
-//    sub, mul, broadcast;
+//    4 for SSE, one pair for the 3DNow! schedules), load, store, add, sub,
+//    mul, broadcast;
 //  - a prefetch policy (NoPrefetch, PrefetchT0<D>): at() and ahead();
 //  - a leaf: the passes of the smallest quarter-spans, done on kSpan points
 //    at a time (a first pass alone, or the first two or three passes kept in

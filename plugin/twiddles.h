@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "reorder/bit_reverse_copy.h"
+#include "reorder/bit_reversed_index.h"
 
 namespace soafft {
 
@@ -64,13 +65,7 @@ void fillRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm, Cosine cosine
             twRe[3 * t + m] = static_cast<float>(cosine(angles[m]));
             twIm[3 * t + m] = static_cast<float>(sine(angles[m]));
         }
-        // Next bit-reversed index: add one at the top bit, carrying downwards.
-        std::uint32_t c = top;
-        e ^= c;
-        while (c > e) {
-            c >>= 1;
-            e ^= c;
-        }
+        e = nextBitReversed(e, top);
     }
 }
 

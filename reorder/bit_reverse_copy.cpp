@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 
+#include "reorder/bit_reversed_index.h"
 #include "reorder/copy_policy.h"
 #include "reorder/tile_copy.h"
 
@@ -43,12 +44,7 @@ void copyByQuads(std::uint32_t m, const float *__restrict srcRe, const float *__
     for (std::uint32_t i = 0; i < h; i += 4) {
         scatterQuad<P>(srcRe + i, srcRe + i + h, dstRe, r, m);
         scatterQuad<P>(srcIm + i, srcIm + i + h, dstIm, r, m);
-        std::uint32_t c = topBit;
-        r ^= c;
-        while (r < c) {
-            c >>= 1;
-            r ^= c;
-        }
+        r = nextBitReversed(r, topBit);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "dispatch/isa.h"
+#include "reorder/bit_reversed_index.h"
 
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
@@ -105,12 +106,7 @@ void copyBitReversed(std::uint32_t m, const float *srcRe, const float *srcIm, fl
                         dstRe + r + 3 * m / 4);
         scatterEight<P>(srcIm + i, srcIm + i + h, dstIm + r, dstIm + r + m / 2, dstIm + r + m / 4,
                         dstIm + r + 3 * m / 4);
-        std::uint32_t c = topBit;
-        r ^= c;
-        while (r < c) {
-            c >>= 1;
-            r ^= c;
-        }
+        r = nextBitReversed(r, topBit);
         i += 4;
     } while (--iterations != 0);
     emptyMmxState();

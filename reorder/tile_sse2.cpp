@@ -1,4 +1,5 @@
 // 16 x 16 tile transposition with SSE2: sixteen 4 x 4 transposes.
+#include "kernels/lanes.h"
 #include "reorder/tile_copy.h"
 
 namespace soafft {
@@ -29,15 +30,11 @@ struct TransposeSSE2 {
                 prefetchAhead<P>(row[k]);
             }
             for (std::uint32_t j = 0; j < 4; ++j) {
-                __m128 r0 = _mm_loadu_ps(row[0] + 4 * j);
-                __m128 r1 = _mm_loadu_ps(row[1] + 4 * j);
-                __m128 r2 = _mm_loadu_ps(row[2] + 4 * j);
-                __m128 r3 = _mm_loadu_ps(row[3] + 4 * j);
-                _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-                _mm_storeu_ps(dst + kReverse4[4 * j + 0] * dstStride + 4 * i, r0);
-                _mm_storeu_ps(dst + kReverse4[4 * j + 1] * dstStride + 4 * i, r1);
-                _mm_storeu_ps(dst + kReverse4[4 * j + 2] * dstStride + 4 * i, r2);
-                _mm_storeu_ps(dst + kReverse4[4 * j + 3] * dstStride + 4 * i, r3);
+                __m128 r[4];
+                for (std::uint32_t k = 0; k < 4; ++k) r[k] = _mm_loadu_ps(row[k] + 4 * j);
+                transposeInGroups<4>(r);
+                for (std::uint32_t k = 0; k < 4; ++k)
+                    _mm_storeu_ps(dst + kReverse4[4 * j + k] * dstStride + 4 * i, r[k]);
             }
         }
     }
@@ -60,15 +57,10 @@ struct TransposeSSE2 {
         for (std::uint32_t j = 0; j < 4; ++j) {
             alignas(64) float rows[4][kTile];
             for (std::uint32_t i = 0; i < 4; ++i) {
-                __m128 r0 = _mm_load_ps(&block[4 * i + 0][4 * j]);
-                __m128 r1 = _mm_load_ps(&block[4 * i + 1][4 * j]);
-                __m128 r2 = _mm_load_ps(&block[4 * i + 2][4 * j]);
-                __m128 r3 = _mm_load_ps(&block[4 * i + 3][4 * j]);
-                _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-                _mm_store_ps(&rows[0][4 * i], r0);
-                _mm_store_ps(&rows[1][4 * i], r1);
-                _mm_store_ps(&rows[2][4 * i], r2);
-                _mm_store_ps(&rows[3][4 * i], r3);
+                __m128 r[4];
+                for (std::uint32_t k = 0; k < 4; ++k) r[k] = _mm_load_ps(&block[4 * i + k][4 * j]);
+                transposeInGroups<4>(r);
+                for (std::uint32_t k = 0; k < 4; ++k) _mm_store_ps(&rows[k][4 * i], r[k]);
             }
             for (std::uint32_t q = 0; q < 4; ++q)
                 writeRow<P>(dst + kReverse4[4 * j + q] * dstStride, rows[q]);

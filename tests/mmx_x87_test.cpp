@@ -14,7 +14,7 @@
 #include "kernels/radix4_first_pass_double.h"
 #include "kernels/radix4_first_pass_x87.h"
 #include "kernels/radix4_passes.h"
-#include "kernels/sse_lanes.h"
+#include "kernels/lanes.h"
 #include "dispatch/cpu_features.h"
 #include "models/bit_reverse.h"
 #include "models/radix4_network.h"
@@ -135,7 +135,7 @@ TEST(X87FirstPass, AtFiftyThreeBitsMatchesModelBitForBit) {
         ASSERT_EQ(passRe.bits(), GuardedArray::bits(passModelRe));
         ASSERT_EQ(passIm.bits(), GuardedArray::bits(passModelIm));
 
-        difRadix4<Radix4FirstPassX87, SseLanes, PrefetchT0<32>>(n, netRe.data(), netIm.data(),
+        difRadix4<Radix4FirstPassX87, AlignedQuadLanes, PrefetchT0<32>>(n, netRe.data(), netIm.data(),
                                                               table.re.data(), table.im.data());
         FloatVector netModelRe = re, netModelIm = im;
         model::radix4NetworkModel(model::Radix4FirstPass::Double, netModelRe, netModelIm, table);
