@@ -20,7 +20,6 @@
 
 #include <immintrin.h>
 
-#include <array>
 #include <cstdint>
 
 #include "dispatch/isa.h"
@@ -32,6 +31,14 @@
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
 namespace radix4 {
+
+// Sixteen lane numbers (a plain array: no library template is instantiated
+// in an instruction-set compilation, see dispatch/isa.h).
+struct LaneIndices {
+    int lane[16];
+    constexpr int &operator[](int l) { return lane[l]; }
+    constexpr int operator[](int l) const { return lane[l]; }
+};
 
 struct Leaf64Avx512Shuffles {
     using V = __m512;
@@ -48,7 +55,7 @@ struct Leaf64Avx512Shuffles {
         v[3] = _mm512_shuffle_f32x4(u1, u3, _MM_SHUFFLE(3, 1, 3, 1));
     }
 
-    static __m512i indices(const std::array<int, 16> &i) {
+    static __m512i indices(const LaneIndices &i) {
         return _mm512_setr_epi32(i[0], i[1], i[2], i[3], i[4], i[5], i[6], i[7], i[8], i[9],
                                  i[10], i[11], i[12], i[13], i[14], i[15]);
     }
@@ -65,7 +72,8 @@ struct PairLeaf64Avx512 {
     static void run(std::uint32_t count, std::uint32_t base, float *re, float *im,
                     const float *twRe, const float *twIm) {
         if (base == 0) {
-            for (std::uint32_t L4 : {4u, 16u}) {
+            const std::uint32_t spans[2] = {4, 16};
+            for (std::uint32_t L4 : spans) {
                 for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(re + q * L4);
                 for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(im + q * L4);
             }
@@ -83,8 +91,8 @@ private:
     static constexpr int firstPassSource(int lane, int m) {
         return 12 * (lane % 4) + 3 * (lane / 4) + m;
     }
-    static constexpr std::array<int, 16> firstPassIndices(int m) {
-        std::array<int, 16> a{};
+    static constexpr LaneIndices firstPassIndices(int m) {
+        LaneIndices a{};
         for (int l = 0; l < 16; ++l) a[l] = firstPassSource(l, m);
         return a;
     }
@@ -94,14 +102,14 @@ private:
         return static_cast<__mmask16>(mask);
     }
     // Lane 4j + k of quarter-span 4 is block k: float 3k + m of 12.
-    static constexpr std::array<int, 16> quarterSpan4Indices(int m) {
-        std::array<int, 16> a{};
+    static constexpr LaneIndices quarterSpan4Indices(int m) {
+        LaneIndices a{};
         for (int l = 0; l < 16; ++l) a[l] = 3 * (l % 4) + m;
         return a;
     }
     // Back from lane 4j + g to lane 4g + j.
-    static constexpr std::array<int, 16> storeOrder() {
-        std::array<int, 16> a{};
+    static constexpr LaneIndices storeOrder() {
+        LaneIndices a{};
         for (int l = 0; l < 16; ++l) a[l] = 4 * (l % 4) + l / 4;
         return a;
     }

@@ -29,7 +29,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 
 #include "dispatch/isa.h"
 #include "kernels/prefetch_lines.h"
@@ -212,7 +211,8 @@ private:
         Prefetch::at(im_);
         Prefetch::at(im_ + h);
         for (std::uint32_t j = 0; j < h; j += Lanes::kFloats) {
-            for (float *part : {re_, im_}) {
+            float *const parts[2] = {re_, im_};
+            for (float *part : parts) {
                 // The stream of the upper half continues that of the lower.
                 hintStep<Lanes, Prefetch>(part + j, j != 0);
                 const V a = Lanes::load(part + j);

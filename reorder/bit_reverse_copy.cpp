@@ -4,8 +4,6 @@
 // compilation, in 64-byte registers (tile_avx512.cpp).
 #include "reorder/bit_reverse_copy.h"
 
-#include <initializer_list>
-
 #include "reorder/bit_reversed_index.h"
 #include "reorder/copy_policy.h"
 #include "reorder/tile_copy.h"
@@ -53,7 +51,8 @@ void copyBitReversed(std::uint32_t m, const float *srcRe, const float *srcIm, fl
                      float *dstIm) {
     if constexpr (P.prefetchBytes != 0) {
         const std::uint32_t h = m / 2;
-        for (const float *stream : {srcRe, srcIm, srcRe + h, srcIm + h})
+        const float *const streams[4] = {srcRe, srcIm, srcRe + h, srcIm + h};
+        for (const float *stream : streams)
             _mm_prefetch(reinterpret_cast<const char *>(stream), _MM_HINT_T0);
     }
     if (m < kSmallestTiledCount)
