@@ -15,8 +15,10 @@ using NetworkFn = void (*)(std::uint32_t n, float *dstRe, float *dstIm, const fl
 // The six radix-4 networks over the table of twiddle triples (positions
 // 0 .. 3n/4-1); n >= 16.
 struct Radix4Networks {
-    // SSE: first pass in double, vector passes four lanes wide; dst 16-byte
-    // aligned. The cache-control network hints 32 bytes ahead.
+    // SSE: first pass at 53 bits (packed double; in the 32-bit build x87
+    // arithmetic when the caller's control state would make them differ),
+    // vector passes four lanes wide; dst 16-byte aligned. The cache-control
+    // network hints 32 bytes ahead.
     NetworkFn sse, sseCacheCtl;
     // Pair-operation networks (3DNow! and extended 3DNow! schedules); float
     // alignment only. Their cache-control networks hint 32 and 64 bytes ahead.
@@ -30,14 +32,5 @@ inline namespace SOAFFT_ISA_NS {
 void difRadix2_SSE(std::uint32_t n, float *dstRe, float *dstIm, const float *twRe,
                    const float *twIm);
 }  // namespace SOAFFT_ISA_NS
-
-namespace x87mmx {
-// The SSE radix-4 network with its first pass in x87 arithmetic, which the
-// 32-bit build keeps (dif_radix4_sse_x87.cpp; compiled once).
-void difRadix4_SSE(std::uint32_t n, float *dstRe, float *dstIm, const float *twRe,
-                   const float *twIm);
-void difRadix4_SSECacheCtl(std::uint32_t n, float *dstRe, float *dstIm, const float *twRe,
-                           const float *twIm);
-}  // namespace x87mmx
 
 }  // namespace soafft

@@ -1,9 +1,11 @@
 // The six radix-4 networks put together from one instruction set's
 // ingredients (radix4_kernels_of_isa.h names them for the compilation's
 // instruction set; plugin/backend_isa.cpp puts the result in its backend).
-//  - SSE: packed-double first pass as wide as DoubleLanes, then the vector
-//    passes in 16-byte registers (AlignedQuadLanes) whatever the instruction
-//    set;
+//  - SSE: a packed-double first pass as wide as DoubleLanes, then the
+//    vector passes in 16-byte registers (AlignedQuadLanes) whatever the
+//    instruction set (SseNetworkPackedDouble; the 32-bit build chooses
+//    between it and an x87 first pass at each call,
+//    radix4_sse_network_choice.h);
 //  - 3DNow! and extended 3DNow!: vector passes as wide as PairLanes, after a
 //    leaf that keeps the first passes in registers: WideLeaf where the
 //    vector is large enough for it, PairLeaf16 below.
@@ -23,16 +25,25 @@
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
 
+// The SSE network with the packed-double first pass over DoubleLanes.
+template <class DoubleLanes>
+struct SseNetworkPackedDouble {
+    template <class Prefetch>
+    static void run(std::uint32_t n, float *re, float *im, const float *twRe, const float *twIm) {
+        difRadix4<Radix4FirstPassPackedDouble<DoubleLanes>, AlignedQuadLanes, Prefetch>(
+            n, re, im, twRe, twIm);
+    }
+};
+
 template <class PairLanes, class DoubleLanes, template <class> class WideLeaf>
 struct Radix4Kernels {
     // The radix-4 passes cover blocks of n points, or of n/2 when log2 n is
     // odd; a leaf must fit in one.
     static std::uint32_t radix4Block(std::uint32_t n) { return (n & 0x55555555u) ? n : n / 2; }
 
-    template <class Prefetch>
+    template <template <class> class SseNetwork, class Prefetch>
     static void sse(std::uint32_t n, float *re, float *im, const float *twRe, const float *twIm) {
-        difRadix4<Radix4FirstPassPackedDouble<DoubleLanes>, AlignedQuadLanes, Prefetch>(
-            n, re, im, twRe, twIm);
+        SseNetwork<DoubleLanes>::template run<Prefetch>(n, re, im, twRe, twIm);
     }
 
     template <class Butterfly, class Prefetch>
@@ -46,13 +57,15 @@ struct Radix4Kernels {
     }
 
     // The six networks; Hints<D> is the cache-control kernels' policy with
-    // D bytes of distance (PrefetchT0; the tests record instead).
-    template <template <unsigned> class Hints = PrefetchT0>
+    // D bytes of distance (PrefetchT0; the tests record instead), SseNetwork
+    // the SSE networks over DoubleLanes.
+    template <template <unsigned> class Hints = PrefetchT0,
+              template <class> class SseNetwork = SseNetworkPackedDouble>
     static constexpr Radix4Networks networks() {
         using radix4::Butterfly3DN;
         using radix4::Butterfly3DNE;
-        return {sse<NoPrefetch>,
-                sse<Hints<32>>,
+        return {sse<SseNetwork, NoPrefetch>,
+                sse<SseNetwork, Hints<32>>,
                 pairs<Butterfly3DN, NoPrefetch>,
                 pairs<Butterfly3DN, Hints<32>>,
                 pairs<Butterfly3DNE, NoPrefetch>,

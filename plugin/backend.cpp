@@ -9,10 +9,11 @@
 namespace soafft {
 namespace {
 
-// The 32-bit build keeps its copies in MMX registers, its radix-4 table from
-// fsin and fcos and the x87 first pass of the SSE radix-4 network.
+// The 32-bit build keeps its radix-4 table from fsin and fcos and, where the
+// caller's control state asks for it, the x87 first pass of the SSE radix-4
+// network.
 #if defined(__i386__)
-#define SOAFFT_BACKEND_OF(isa) &backends::x87mmx::isa,
+#define SOAFFT_BACKEND_OF(isa) &backends::x86_32::isa,
 #else
 #define SOAFFT_BACKEND_OF(isa) &backends::isa,
 #endif

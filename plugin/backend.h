@@ -3,10 +3,11 @@
 // radix-4 table, compiled for that instruction set (backend_isa.cpp). The
 // runners take every piece from the backend chosen here, once per process.
 //
-// The 32-bit build has a set of its own: the same networks, with the copies
-// in MMX registers, the radix-4 table from the x87 fsin and fcos and the SSE
-// radix-4 network's first pass in x87 arithmetic (the x87mmx pieces,
-// compiled once).
+// The 32-bit build has a set of its own (backends::x86_32): the same copies
+// and networks, with the radix-4 table from the x87 fsin and fcos, and the
+// SSE radix-4 networks' first pass in x87 arithmetic whenever the caller's
+// control state would make the packed-double pass give other results
+// (kernels/radix4_first_pass_chosen.h).
 #pragma once
 
 #include <cstddef>
@@ -37,15 +38,16 @@ namespace backends {
 SOAFFT_FOR_EACH_ISA(SOAFFT_DECLARE_BACKEND)
 #undef SOAFFT_DECLARE_BACKEND
 
-namespace x87mmx {
-// The same with the x87 and MMX pieces, as the 32-bit build composes them.
+namespace x86_32 {
+// The same with the x87 table and first pass, as the 32-bit build composes
+// them: backends::x86_32::sse2 and so on.
 #define SOAFFT_DECLARE_BACKEND(isa) extern const Backend isa;
 SOAFFT_FOR_EACH_ISA(SOAFFT_DECLARE_BACKEND)
 #undef SOAFFT_DECLARE_BACKEND
-}  // namespace x87mmx
+}  // namespace x86_32
 }  // namespace backends
 
-// This build's backends, narrowest first: the x87mmx set in the 32-bit
+// This build's backends, narrowest first: the x86_32 set in the 32-bit
 // build, the other on x86-64.
 std::span<const Backend *const> buildBackends();
 

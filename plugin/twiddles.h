@@ -36,13 +36,12 @@ void buildRadix4TwiddlesFrom(std::uint32_t firstTriple, std::uint32_t n, float *
 // a function of n alone (radix4_table_cache.h), built otherwise.
 void prepareRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm);
 
-namespace x87mmx {
 // The table from the x87 fsin and fcos (twiddles_x87.h), which the 32-bit
-// build keeps; its backends build it on every call, since fsin and fcos
-// depend on the caller's control word.
-void buildRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm);
-}  // namespace x87mmx
-
+// build keeps: its C library's double sine and cosine are other
+// implementations than the one whose table was checked against fsin and
+// fcos, and fsin and fcos depend on the x87 rounding control alone. Its
+// backends build it on every call.
+void buildRadix4TwiddlesX87(std::uint32_t n, float *twRe, float *twIm);
 // The radix-4 table with the given cosine and sine of a long double angle.
 // n is a power of two, so the step K/n is exact in single precision, and
 // e*step, its double and its triple are exact in double (at most 50

@@ -2,12 +2,12 @@
 #include "plugin/twiddles.h"
 #include "plugin/twiddles_x87.h"
 
-namespace soafft::x87mmx {
+namespace soafft {
 
 // The table's one routine, which holds the whole fsin/fcos walk (the DLL
 // image check looks for them there); the backends call it through a pointer.
-[[gnu::noinline]] void buildRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm) {
+[[gnu::noinline]] void buildRadix4TwiddlesX87(std::uint32_t n, float *twRe, float *twIm) {
     x87::buildRadix4Twiddles(n, twRe, twIm);
 }
 
-}  // namespace soafft::x87mmx
+}  // namespace soafft

@@ -38,17 +38,4 @@ void bitReverseCopy_3DNECacheCtl(std::uint32_t count, const float *srcRe, const 
                                  float *dstRe, float *dstIm);
 }  // namespace SOAFFT_ISA_NS
 
-namespace x87mmx {
-// The copies in MMX registers (bit_reverse_copy_mmx.h), which the 32-bit
-// build keeps; compiled once.
-void bitReverseCopy(std::uint32_t count, const float *srcRe, const float *srcIm, float *dstRe,
-                    float *dstIm);
-void bitReverseCopy_SSECacheCtl(std::uint32_t count, const float *srcRe, const float *srcIm,
-                                float *dstRe, float *dstIm);
-void bitReverseCopy_3DNCacheCtl(std::uint32_t count, const float *srcRe, const float *srcIm,
-                                float *dstRe, float *dstIm);
-void bitReverseCopy_3DNECacheCtl(std::uint32_t count, const float *srcRe, const float *srcIm,
-                                 float *dstRe, float *dstIm);
-}  // namespace x87mmx
-
 }  // namespace soafft

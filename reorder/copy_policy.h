@@ -55,9 +55,12 @@ inline void storeLowPair(float *dst, __m128 v) {
 #if defined(__x86_64__)
         _mm_stream_si64(reinterpret_cast<long long *>(dst), _mm_cvtsi128_si64(_mm_castps_si128(v)));
 #else
-        alignas(16) float pair[4];
-        _mm_store_ps(pair, v);
-        streamPair(dst, pair);
+        // No 8-byte store from a general register in 32-bit mode: each float
+        // of the pair leaves the vector register by itself.
+        const __m128i bits = _mm_castps_si128(v);
+        _mm_stream_si32(reinterpret_cast<int *>(dst), _mm_cvtsi128_si32(bits));
+        _mm_stream_si32(reinterpret_cast<int *>(dst) + 1,
+                        _mm_cvtsi128_si32(_mm_srli_epi64(bits, 32)));
 #endif
     } else {
         _mm_storel_pi(reinterpret_cast<__m64 *>(dst), v);

@@ -10,6 +10,7 @@
 #include "dispatch/cpu_features.h"
 #include "plugin/backend.h"
 #include "support/guarded_array.h"
+#include "support/x87_state.h"
 
 namespace soafft::test {
 namespace {
@@ -20,8 +21,8 @@ struct CopyVariant {
     Isa isa;
 };
 
-// The copies of every backend of the build: on x86-64 the tiled copies of
-// each instruction set, in the 32-bit build the MMX copies.
+// The copies of every backend of the build: the tiled copies of each
+// instruction set, in the x86-64 and the 32-bit build alike.
 std::vector<CopyVariant> allVariants() {
     std::vector<CopyVariant> variants;
     for (const Backend *b : buildBackends()) {
@@ -58,21 +59,30 @@ protected:
 };
 
 // Every size from 8 to 2^16, sources ending at a guard page (prefetches run
-// past their end), destinations pre-filled with a marker.
+// past their end), destinations pre-filled with a marker, arrays on 16-byte
+// boundaries and one float off them. The processor state is left as found:
+// x87 stack empty, control words unchanged.
 TEST_P(CopyTest, MatchesPermutationModelBitForBit) {
     for (std::uint32_t m = 8; m <= (1u << 16); m *= 2) {
-        SCOPED_TRACE(m);
+      for (std::size_t offset : {0u, 1u}) {
+        SCOPED_TRACE(::testing::Message() << "m " << m << ", offset " << offset);
         const auto re = randomPatterns(m, m), im = randomPatterns(m, m + 1);
-        GuardedArray srcRe(m), srcIm(m), dstRe(m, 0, BitPattern{kMarker}),
-            dstIm(m, 0, BitPattern{kMarker});
+        GuardedArray srcRe(m), srcIm(m, offset), dstRe(m, offset, BitPattern{kMarker}),
+            dstIm(m, 3 * offset, BitPattern{kMarker});
         srcRe.setBits(re);
         srcIm.setBits(im);
+        const std::uint16_t control = x87Control();
+        const std::uint32_t csr = mxcsr();
         GetParam().copy(m, srcRe.data(), srcIm.data(), dstRe.data(), dstIm.data());
+        EXPECT_EQ(x87Tags(), 0xFFFF) << "x87 stack left non-empty";
+        EXPECT_EQ(x87Control(), control);
+        EXPECT_EQ(mxcsr(), csr);
         EXPECT_EQ(dstRe.bits(), model::bitReversed(re));
         EXPECT_EQ(dstIm.bits(), model::bitReversed(im));
         EXPECT_EQ(srcRe.bits(), re);
         EXPECT_EQ(srcIm.bits(), im);
         for (auto *a : {&srcRe, &srcIm, &dstRe, &dstIm}) EXPECT_TRUE(a->canaryIntact());
+      }
     }
 }
 
