@@ -6,9 +6,13 @@
 # - no DLL imported but Windows' own (the C++ run-time is linked in);
 # - the version resource: 1.0.2.0, Japanese (0x0411, code page 932);
 # - each export removes its own arguments (ret $4n);
-# - the 32-bit routines use their instruments: MMX in the bit-reversal
-#   copies, fsin/fcos in the radix-4 table, x87 arithmetic in the SSE
-#   network's first pass; no 3DNow! instruction anywhere.
+# - the instruction sets of the routines: the bit-reversal copies in vector
+#   registers, with prefetcht0 in the cache-control ones and non-temporal
+#   stores in the SSE cache-control one; no MMX register anywhere; fsin/fcos
+#   in the radix-4 table; the SSE radix-4 networks read both control words
+#   and hold both first passes, packed double and x87; each backend's code
+#   in its own instruction set (AVX-512 registers only in isa_avx512, none
+#   of AVX in isa_sse2); no 3DNow! instruction anywhere.
 set -eu
 dll=$1 objdump=$2 windres=$3
 tmp=$(mktemp -d)
@@ -54,18 +58,59 @@ for export in getCircuitSignature@0:ret getEntryCount@0:ret getCreatorSignature@
 done
 echo "stack cleanup: ret, ret, ret \$0x4, ret \$0x4, ret \$0x24"
 
-copies=$(awk '/copyBitReversed.*>:$/' "$tmp/code" | wc -l)
-[ "$copies" -eq 4 ] || fail "expected four MMX copy instances, found $copies"
-for instruction in punpckldq punpckhdq emms prefetcht0 movntq; do
-    awk '/mmx15copyBitReversed.*>:$/ {on = 1; next} on && /^$/ {on = 0} on' "$tmp/code" |
-        grep -E -q "[[:space:]]$instruction([[:space:]]|$)" || fail "no $instruction in the copies"
+# Every function whose symbol matches $1, bodies one after the other.
+bodies() { awk -v pattern="$1" 'index($0, "<") && />:$/ {on = ($0 ~ pattern); next} on && /^$/ {on = 0} on' "$tmp/code"; }
+has() { grep -E -q "[[:space:]]$1([[:space:]]|$)"; }
+
+for isa in 8isa_sse2 8isa_avx2 10isa_avx512; do
+    for copy in 14bitReverseCopyE 26bitReverseCopy_SSECacheCtlE 26bitReverseCopy_3DNCacheCtlE \
+        27bitReverseCopy_3DNECacheCtlE; do
+        grep -q "<__ZN6soafft$isa$copy.*>:$" "$tmp/code" || fail "no $isa $copy"
+    done
 done
-body 'x87mmx19buildRadix4Twiddles' | grep -q '[[:space:]]fsin' || fail "no fsin in the radix-4 table"
-body 'x87mmx19buildRadix4Twiddles' | grep -q '[[:space:]]fcos' || fail "no fcos in the radix-4 table"
-awk '/(13difRadix4_SSEE|21difRadix4_SSECacheCtlE|Radix4FirstPassX87).*>:$/ {on = 1; next} on && /^$/ {on = 0} on' "$tmp/code" >"$tmp/first_pass"
-grep -q '[[:space:]]fmul' "$tmp/first_pass" && grep -q '[[:space:]]fstps' "$tmp/first_pass" ||
-    fail "no x87 first pass"
+bodies 'soafft[0-9]+isa_[a-z0-9]+(26bitReverseCopy_(SSE|3DN)|27bitReverseCopy_3DNE)CacheCtlE|4tileIXtlNS1_11CachePolicyELj' >"$tmp/copies"
+has prefetcht0 <"$tmp/copies" || fail "no prefetcht0 in the cache-control copies"
+# The SSE cache-control copy (its tiles: cache policy 32 bytes, non-temporal)
+# stores around the caches, and no other routine does.
+sse_copy='soafft[0-9]+isa_[a-z0-9]+26bitReverseCopy_SSECacheCtlE|4tileIXtlNS1_11CachePolicyELj32ELb1E'
+bodies "$sse_copy" >"$tmp/streaming"
+has movnti <"$tmp/streaming" || fail "no non-temporal stores (movnti) in the SSE cache-control copy"
+has 'v?movntps' <"$tmp/streaming" || fail "no 16-byte non-temporal stores in its tiles"
+awk '/>:$/ {name = $0} /[[:space:]]v?movnt/ {print name}' "$tmp/code" | sort -u >"$tmp/streamers"
+if grep -E -v "$sse_copy" "$tmp/streamers"; then
+    fail "non-temporal stores outside the SSE cache-control copy"
+fi
+if grep -E -q '%mm[0-7]|[[:space:]](emms|movntq)([[:space:]]|$)' "$tmp/code"; then
+    fail "MMX instructions in the DLL: $(grep -E '%mm[0-7]|[[:space:]](emms|movntq)' "$tmp/code" | head -n 3)"
+fi
+bodies '22buildRadix4TwiddlesX87' >"$tmp/table"
+has fsin <"$tmp/table" || fail "no fsin in the radix-4 table"
+has fcos <"$tmp/table" || fail "no fcos in the radix-4 table"
+# The 32-bit SSE radix-4 networks read both control words and go on to the
+# network with the x87 first pass or to the one with the packed-double pass.
+bodies 'SseNetworkX87WhereNeeded' >"$tmp/sse_network"
+for instruction in fnstcw stmxcsr; do
+    has "$instruction" <"$tmp/sse_network" || fail "no $instruction in the 32-bit SSE radix-4 network"
+done
+grep -q 'call.*FirstPassLeafINS0_18Radix4FirstPassX87' "$tmp/sse_network" ||
+    fail "the 32-bit SSE radix-4 network does not call the x87 first pass"
+grep -q 'call.*FirstPassLeafINS0_27Radix4FirstPassPackedDouble' "$tmp/sse_network" ||
+    fail "the 32-bit SSE radix-4 network does not call the packed-double first pass"
+bodies 'Radix4FirstPassX87' >"$tmp/first_pass_x87"
+has fmul <"$tmp/first_pass_x87" && has fstps <"$tmp/first_pass_x87" || fail "no x87 first pass"
+bodies 'Radix4FirstPassPackedDouble' >"$tmp/first_pass_double"
+has 'v?mulpd' <"$tmp/first_pass_double" && has 'v?cvtps2pd' <"$tmp/first_pass_double" ||
+    fail "no packed-double first pass"
+bodies '^[0-9a-f]+ <__ZN6soafft10isa_avx512' | grep -q '%zmm' || fail "no 64-byte registers in isa_avx512"
+bodies '^[0-9a-f]+ <__ZN6soafft8isa_avx2' | grep -q '%ymm' || fail "no 32-byte registers in isa_avx2"
+if bodies '^[0-9a-f]+ <__ZN6soafft8isa_(sse2|avx2)' | grep -q '%zmm'; then
+    fail "64-byte registers outside isa_avx512"
+fi
+if bodies '^[0-9a-f]+ <__ZN6soafft8isa_sse2' | grep -E -q '%ymm|[[:space:]]v[a-z0-9]+[[:space:]]'; then
+    fail "AVX instructions in isa_sse2"
+fi
 if grep -E '[[:space:]](femms|pfadd|pfsub|pfmul|pfacc|pfpnacc|pswapd|prefetchw?)([[:space:]]|$)' "$tmp/code"; then
     fail "3DNow! instructions in the DLL"
 fi
-echo "instruments: MMX copies, fsin/fcos table, x87 first pass; no 3DNow!"
+echo "instruments: copies in vector registers (prefetcht0, movnti, movntps), no MMX; fsin/fcos table;"
+echo "  SSE radix-4 network: fnstcw, stmxcsr, x87 and packed-double first passes; AVX only where compiled for; no 3DNow!"
