@@ -68,11 +68,12 @@ for isa in 8isa_sse2 8isa_avx2 10isa_avx512; do
         grep -q "<__ZN6soafft$isa$copy.*>:$" "$tmp/code" || fail "no $isa $copy"
     done
 done
-bodies 'soafft[0-9]+isa_[a-z0-9]+(26bitReverseCopy_(SSE|3DN)|27bitReverseCopy_3DNE)CacheCtlE|4tileIXtlNS1_11CachePolicyELj' >"$tmp/copies"
+bodies 'soafft[0-9]+isa_[a-z0-9]+(26bitReverseCopy_(SSE|3DN)|27bitReverseCopy_3DNE)CacheCtlE|11CachePolicyELj' >"$tmp/copies"
 has prefetcht0 <"$tmp/copies" || fail "no prefetcht0 in the cache-control copies"
-# The SSE cache-control copy (its tiles: cache policy 32 bytes, non-temporal)
+# The SSE cache-control copy (and its tiles and blocks: cache policy 32
+# bytes, non-temporal)
 # stores around the caches, and no other routine does.
-sse_copy='soafft[0-9]+isa_[a-z0-9]+26bitReverseCopy_SSECacheCtlE|4tileIXtlNS1_11CachePolicyELj32ELb1E'
+sse_copy='soafft[0-9]+isa_[a-z0-9]+26bitReverseCopy_SSECacheCtlE|11CachePolicyELj32ELb1E'
 bodies "$sse_copy" >"$tmp/streaming"
 has movnti <"$tmp/streaming" || fail "no non-temporal stores (movnti) in the SSE cache-control copy"
 has 'v?movntps' <"$tmp/streaming" || fail "no 16-byte non-temporal stores in its tiles"
