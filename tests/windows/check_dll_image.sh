@@ -70,9 +70,8 @@ for isa in 8isa_sse2 8isa_avx2 10isa_avx512; do
 done
 bodies 'soafft[0-9]+isa_[a-z0-9]+(26bitReverseCopy_(SSE|3DN)|27bitReverseCopy_3DNE)CacheCtlE|11CachePolicyELj' >"$tmp/copies"
 has prefetcht0 <"$tmp/copies" || fail "no prefetcht0 in the cache-control copies"
-# The SSE cache-control copy (and its tiles and blocks: cache policy 32
-# bytes, non-temporal)
-# stores around the caches, and no other routine does.
+# The SSE cache-control copy, with its tiles and blocks (cache policy of 32
+# bytes and non-temporal stores), stores around the caches; nothing else does.
 sse_copy='soafft[0-9]+isa_[a-z0-9]+26bitReverseCopy_SSECacheCtlE|11CachePolicyELj32ELb1E'
 bodies "$sse_copy" >"$tmp/streaming"
 has movnti <"$tmp/streaming" || fail "no non-temporal stores (movnti) in the SSE cache-control copy"
