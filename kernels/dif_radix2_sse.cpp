@@ -17,6 +17,12 @@
 // (see kInnerPoints below). Every butterfly sees exactly the values it would
 // see pass by pass and does the same operations, so the result does not
 // depend on the schedule; only the traffic through memory shrinks.
+//
+// With the eight vector registers of 32-bit mode the pair of passes does not
+// fit: in the general-twiddle loop the compiler stores two values to the
+// stack and reloads four per step, and reads the six broadcast twiddles from
+// there. One pass at a time would instead load and store every vector twice,
+// eight loads and eight stores more per step, so both modes keep the pairs.
 #include <xmmintrin.h>
 
 #include <cstddef>
