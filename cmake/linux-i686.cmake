@@ -1,5 +1,5 @@
 # Toolchain for 32-bit Linux (gcc -m32, Debian package g++-multilib): the
-# library's 32-bit x86 code (MMX copies, x87 table and first pass) with the
+# library's 32-bit x86 code (every backend, x87 table and first pass) with the
 # compiler flags of the Windows DLL, and its test suites, on any Linux
 # machine.
 set(CMAKE_SYSTEM_NAME Linux)
