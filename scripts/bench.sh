@@ -51,7 +51,7 @@ fi
 
 cp "$out/fftbench.svg" docs/benchmarks.svg
 cpu() { lscpu | sed -n "s/^$1: *//p" | head -1; }
-machine="$(cpu 'Model name') (family $(cpu 'CPU family'), model $(cpu 'Model')), $(nproc) CPUs"
+machine="$(cpu 'Model name') (family $(cpu 'CPU family'), model $(cpu 'Model')), $(nproc --all) CPUs"
 flags=$(grep -o -w -E 'sse2|avx2|avx512f' /proc/cpuinfo | sort -u | tr '\n' ' ' | sed 's/ $//')
 {
   echo "# Benchmarks"
