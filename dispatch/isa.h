@@ -2,7 +2,7 @@
 // that keeps each compilation's code apart.
 //
 // Every source of an instruction-set-specific piece is compiled once per
-// instruction set (soafft_add_isa_library in CMakeLists.txt), with that
+// instruction set (soafft_add_isa_library in cmake/IsaLibraries.cmake), with that
 // set's compiler options and SOAFFT_ISA_NS naming it: isa_sse2, isa_avx2 or
 // isa_avx512. Inline functions and template instances of two such
 // compilations have the same source but different code; the linker would

@@ -35,18 +35,21 @@ void reportFault(const FaultPlace &place, int signal, int write) {
 }
 
 bool readReport(int fd, ChildReport &report) {
+    return readFully(fd, reinterpret_cast<unsigned char *>(&report), sizeof report);
+}
+
+}  // namespace
+
+bool readFully(int fd, unsigned char *bytes, std::size_t count) {
     std::size_t got = 0;
-    auto *bytes = reinterpret_cast<char *>(&report);
-    while (got < sizeof report) {
-        const ssize_t r = read(fd, bytes + got, sizeof report - got);
+    while (got < count) {
+        const ssize_t r = read(fd, bytes + got, count - got);
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) return false;
         got += static_cast<std::size_t>(r);
     }
     return true;
 }
-
-}  // namespace
 
 void ReportChannel::send(const ChildReport &report) const {
     // Reports are smaller than PIPE_BUF, so each write is atomic.

@@ -4,6 +4,7 @@
 // reports (each restarts the timeout) and one final report.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -74,6 +75,10 @@ struct ChildExit {
 ChildExit superviseChild(int pid, int fd, double firstTimeout, double timeout,
                          const std::function<bool(int)> &readMessage,
                          const std::function<void()> &waiting = {});
+
+// Reads exactly `count` bytes from `fd`, retrying after signals; false if the
+// stream ends or fails first.
+bool readFully(int fd, unsigned char *bytes, std::size_t count);
 
 // "SIGSEGV (segmentation fault)".
 const char *describeSignal(int signal);

@@ -19,17 +19,6 @@
 namespace fftbench {
 namespace {
 
-bool readFully(int fd, unsigned char *bytes, std::size_t count) {
-    std::size_t got = 0;
-    while (got < count) {
-        const ssize_t r = read(fd, bytes + got, count - got);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        got += static_cast<std::size_t>(r);
-    }
-    return true;
-}
-
 // Reads one frame; false at the end of the stream. Throws ProtocolError on
 // a damaged one.
 bool readFrame(int fd, runner::Frame &frame) {
@@ -229,7 +218,7 @@ ChildOutcome runThroughRunner(const RunnerCommand &runner, const std::string &pl
     } else if (!answered && WIFSIGNALED(exit.status)) {
         outcome.kind = ChildOutcome::Signaled;
         outcome.signal = WTERMSIG(exit.status);
-    } else if (!answered || (outcome.kind == ChildOutcome::Exited && outcome.why.empty())) {
+    } else if (!answered) {
         outcome.kind = ChildOutcome::Exited;
         outcome.exitCode = WIFEXITED(exit.status) ? WEXITSTATUS(exit.status) : -1;
     }

@@ -190,9 +190,9 @@ Result decodeResult(const std::vector<unsigned char> &payload) {
     m.sourceChanged = r.u32();
     m.damaged = r.text();
     const std::uint32_t fingerprints = r.u32();
-    for (std::uint32_t i = 0; i < fingerprints && i < 1024; ++i) result.sourceFingerprints.push_back(r.u64());
+    for (std::uint32_t i = 0; i < fingerprints; ++i) result.sourceFingerprints.push_back(r.u64());
     const std::uint32_t arrays = r.u32();
-    for (std::uint32_t i = 0; i < arrays && i < 1024; ++i) result.destinations.push_back(r.floats());
+    for (std::uint32_t i = 0; i < arrays; ++i) result.destinations.push_back(r.floats());
     r.end();
     return result;
 }

@@ -38,8 +38,8 @@ bool isaNamed(const char *name, Isa &isa) {
 std::span<const Backend *const> buildBackends() { return kBuildBackends; }
 
 const Backend &widestBackend(const char *cap) {
-    Isa limit = Isa::avx512;
-    if (!isaNamed(cap, limit)) limit = Isa::avx512;
+    Isa limit = Isa::avx512;  // no cap unless SOAFFT_ISA names a set
+    isaNamed(cap, limit);
     const Backend *widest = kBuildBackends[0];
     for (const Backend *backend : kBuildBackends)
         if (backend->isa <= limit && processorRuns(backend->isa)) widest = backend;

@@ -14,11 +14,14 @@
 
 namespace soafft::backends {
 
+// Both backends of this compilation move the data with the same copies.
+constexpr BitReverseCopies kCopies = {bitReverseCopy, bitReverseCopy_SSECacheCtl,
+                                      bitReverseCopy_3DNCacheCtl, bitReverseCopy_3DNECacheCtl};
+
 constinit const Backend SOAFFT_ISA = {
     SOAFFT_STRING(SOAFFT_ISA),
     Isa::SOAFFT_ISA,
-    {bitReverseCopy, bitReverseCopy_SSECacheCtl, bitReverseCopy_3DNCacheCtl,
-     bitReverseCopy_3DNECacheCtl},
+    kCopies,
     difRadix2_SSE,
     Radix4KernelsOfIsa::networks(),
     prepareRadix4Twiddles,
@@ -31,8 +34,7 @@ namespace x86_32 {
 constinit const Backend SOAFFT_ISA = {
     SOAFFT_STRING(SOAFFT_ISA) "_x86_32",
     Isa::SOAFFT_ISA,
-    {bitReverseCopy, bitReverseCopy_SSECacheCtl, bitReverseCopy_3DNCacheCtl,
-     bitReverseCopy_3DNECacheCtl},
+    kCopies,
     difRadix2_SSE,
     Radix4KernelsOfIsa::networks<PrefetchT0, SseNetworkX87WhereNeeded>(),
     buildRadix4TwiddlesX87,

@@ -15,11 +15,11 @@
 // maxPoints gets the whole stored table and the rest of its triples computed
 // into the caller's arrays.
 //
-// Threads: the table only grows, and a float once published never changes.
-// The published size is an atomic: a caller reads it (acquire) and copies
+// Threads: the table only grows, and a float below the held size never
+// changes. The held size is an atomic: a caller reads it (acquire) and copies
 // the floats below it with no lock. A caller that needs more takes the grow
-// mutex, writes the triples past the published size (where no reader looks)
-// and publishes the new size (release); a caller that waited there finds the
+// mutex, writes the triples past the held size (where no reader looks) and
+// then stores the new size (release); a caller that waited there finds the
 // table already grown.
 #pragma once
 

@@ -61,21 +61,23 @@ struct TransposeAVX512 {
             // Column c of the tile is destination row rev4(c).
             for (std::uint32_t l = 0; l < 4; ++l) {
                 float *out = dst + kReverse4[4 * l + k] * dstStride;
-                if constexpr (P.nonTemporalStores) {
-                    streamLine(out, column[l]);
-                } else {
-                    _mm512_storeu_ps(out, column[l]);
-                }
+                store<P>(out, column[l]);
             }
         }
     }
 
     template <CachePolicy P>
     static void writeRow(float *dst, const float *row) {
+        store<P>(dst, _mm512_load_ps(row));
+    }
+
+    // One 64-byte destination row: streamed where the policy asks for it.
+    template <CachePolicy P>
+    static void store(float *dst, __m512 v) {
         if constexpr (P.nonTemporalStores)
-            streamLine(dst, _mm512_load_ps(row));
+            streamLine(dst, v);
         else
-            _mm512_storeu_ps(dst, _mm512_load_ps(row));
+            _mm512_storeu_ps(dst, v);
     }
 };
 

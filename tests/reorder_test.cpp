@@ -125,8 +125,8 @@ TEST_P(CopyTest, SmallestSizesGiveTheKnownOrder) {
 // the smallest tile to 2^21, tile by tile below 2^13 points, then square
 // buffered blocks, then tall ones from 2^16, a few blocks and many.
 // Destinations aligned to 16 bytes and to a float only: the streaming stores
-// take a different path for each. (The 32-bit build's MMX copies have no
-// tiles; they go to 2^18.)
+// take a different path for each. (The 32-bit suites stop at 2^18, which
+// keeps them short under emulation.)
 TEST_P(CopyTest, LargeSizesMatchPermutationModelBitForBit) {
     const std::uint32_t largest = sizeof(void *) == 8 ? 1u << 21 : 1u << 18;
     for (std::uint32_t m = 256; m <= largest; m *= 2) {
