@@ -59,6 +59,11 @@ EntryResult runOne(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
                                firstTimeout + plugin.runnerStartSeconds(),
                                settings.timeoutSeconds, watch);
     judge(outcome, settings.maxError, settings.timeoutSeconds, result);
+    if (!plugin.emulation().empty()) {
+        // The check stands; the times are the emulator's, not the code's.
+        result.emulated = true;
+        result.nsMin = result.nsMedian = result.prepNs = kNaN;
+    }
     return result;
 }
 
@@ -76,7 +81,8 @@ RunReport runBenchmark(const std::vector<BenchTarget> &targets, const RunSetting
     report.boundFrom = settings.boundFrom;
     for (const BenchTarget &t : targets)
         report.plugins.push_back({t.plugin->label(), t.plugin->path(), t.plugin->creatorSignature(),
-                                  t.plugin->circuitSignature(), t.plugin->entryCount()});
+                                  t.plugin->circuitSignature(), t.plugin->entryCount(),
+                                  t.plugin->emulation()});
 
     std::size_t total = 0, done = 0;
     for (const BenchTarget &t : targets) total += t.slots.size();

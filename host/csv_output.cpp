@@ -21,12 +21,12 @@ std::string number(double value) {
 
 void writeCsv(std::ostream &out, const RunReport &report) {
     out << "plugin,slot,entry,n,threads,status,detail,loops,ns_min,ns_median,prep_ns,gflops,gflops_best,"
-           "ratio,error,plan_s,plan_from_wisdom,plan_time_limited,passes,copy_ns,bound_ns\n";
+           "ratio,error,plan_s,plan_from_wisdom,plan_time_limited,passes,copy_ns,bound_ns,emulated\n";
     for (const EntryResult &r : report.results) {
         double copyNs = kNaN;
         for (const CopyTime &c : report.copies)
             if (c.n == r.n) copyNs = c.nsMedian;
-        out << fmt::format("{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{}\n",
+        out << fmt::format("{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{}\n",
                            quoted(r.plugin), r.slot, quoted(r.entry), r.n, r.threads,
                            statusName(r.status), quoted(r.detail),
                            r.ok() ? std::to_string(r.loops) : "", number(r.nsMin),
@@ -35,7 +35,7 @@ void writeCsv(std::ostream &out, const RunReport &report) {
                            std::isnan(r.planSeconds) ? "" : (r.planFromWisdom ? "1" : "0"),
                            std::isnan(r.planSeconds) ? "" : (r.planTimeLimited ? "1" : "0"),
                            r.passes ? std::to_string(r.passes) : "", number(copyNs),
-                           number(r.boundNs));
+                           number(r.boundNs), r.emulated ? "1" : "0");
     }
 }
 

@@ -21,8 +21,21 @@ std::string sizeLabel(std::int32_t n) {
 }
 
 std::string verdictText(const EntryResult &r) {
-    if (r.ok()) return "ok";
+    if (r.ok()) return r.emulated ? "ok (emulated: no speed)" : "ok";
     return fmt::format("{}: {}", statusName(r.status), r.detail);
+}
+
+std::string noSpeedMark(const EntryResult &r) { return r.ok() && r.emulated ? "emulated" : ""; }
+
+std::string emulationNote(const RunReport &report) {
+    std::string note;
+    for (const PluginSummary &p : report.plugins)
+        if (!p.emulation.empty())
+            note += fmt::format(
+                "{} ran emulated ({}): its results are checked, its times are the emulator's "
+                "and not shown\n",
+                p.label, p.emulation);
+    return note;
 }
 
 std::string planText(const EntryResult &r) {

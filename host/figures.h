@@ -14,7 +14,14 @@ std::string scientificOrDash(double value);
 // "2^18" for powers of two from 2^17 on, the decimal number below.
 std::string sizeLabel(std::int32_t n);
 // "ok", or the status and its reason: "wrong: error 9.9e-01 over ...".
+// A result checked under emulation is "ok (emulated: no speed)".
 std::string verdictText(const EntryResult &r);
+// Where a checked result's speed would stand: "emulated" for one timed
+// under emulation, empty for the rest.
+std::string noSpeedMark(const EntryResult &r);
+// One line per plug-in that ran emulated, saying so and why its times are
+// not shown; empty when none did.
+std::string emulationNote(const RunReport &report);
 // Planning time with " (wisdom)" or " (time-limited)", "-" for none.
 std::string planText(const EntryResult &r);
 

@@ -31,7 +31,8 @@ void writeJson(std::ostream &out, const RunReport &report) {
                                    {"path", p.path},
                                    {"creator", p.creator},
                                    {"circuit", p.circuit},
-                                   {"entry_count", p.entryCount}});
+                                   {"entry_count", p.entryCount},
+                                   {"emulation", p.emulation.empty() ? json(nullptr) : json(p.emulation)}});
     root["copies"] = json::array();
     for (const CopyTime &c : report.copies)
         root["copies"].push_back(
@@ -60,7 +61,8 @@ void writeJson(std::ostream &out, const RunReport &report) {
                                    {"error", number(r.error)},
                                    {"plan", plan},
                                    {"passes", r.passes ? json(r.passes) : json(nullptr)},
-                                   {"bound_ns", number(r.boundNs)}});
+                                   {"bound_ns", number(r.boundNs)},
+                                   {"emulated", r.emulated}});
     }
     out << root.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
 }

@@ -37,6 +37,12 @@ void matrix(std::ostream &out, const std::vector<EntrySeries> &series,
 
 std::string failureMark(const EntryResult &r) { return fmt::format("✗ {}", statusName(r.status)); }
 
+// A figure drawn from the times, or why there is none.
+std::string timedCell(const EntryResult &r, double value, int digits) {
+    if (!r.ok()) return failureMark(r);
+    return r.emulated ? noSpeedMark(r) : fixedOrDash(value, digits);
+}
+
 }  // namespace
 
 void writeMarkdown(std::ostream &out, const RunReport &report) {
@@ -45,13 +51,16 @@ void writeMarkdown(std::ostream &out, const RunReport &report) {
 
     out << "### GFLOPS (5 N log2 N / median time)\n\n"
         << "A cell marked ✗ holds a result that failed the check; it has no speed.\n\n";
+    if (const std::string note = emulationNote(report); !note.empty())
+        out << "A cell marked emulated holds a result that passed the check under emulation; "
+               "it has no speed. " << note << "\n";
     matrix(out, series, sizes,
-           [](const EntryResult &r) { return r.ok() ? fixedOrDash(r.gflops(), 1) : failureMark(r); });
+           [](const EntryResult &r) { return timedCell(r, r.gflops(), 1); });
 
     if (!report.reference.empty()) {
         out << fmt::format("### Speed relative to {} at the same N\n\n", report.reference);
         matrix(out, series, sizes,
-               [](const EntryResult &r) { return r.ok() ? fixedOrDash(r.ratio, 2) : failureMark(r); });
+               [](const EntryResult &r) { return timedCell(r, r.ratio, 2); });
     }
 
     out << "### Per-call preparation in ns (the twiddle table; paid once per call, whatever its "
@@ -72,7 +81,7 @@ void writeMarkdown(std::ostream &out, const RunReport &report) {
             out << fmt::format("| {} #{} {} | {} | {} | {} | {} | {} | {} |\n", r.plugin, r.slot,
                                r.entry, sizeLabel(r.n), fixedOrDash(copyNs, 0), r.passes,
                                fixedOrDash(r.boundNs, 0),
-                               r.ok() ? fixedOrDash(r.nsMedian, 0) : failureMark(r),
+                               timedCell(r, r.nsMedian, 0),
                                fixedOrDash(r.nsMedian / r.boundNs, 2));
         }
         out << "\n";

@@ -64,7 +64,7 @@ void writePlot(const std::string &path, const RunReport &report) {
             line.title = fmt::format("{} #{} {}", first.plugin, first.slot, shortAsciiName(first.entry, names));
             line.pointType = pointTypes[k % std::size(pointTypes)];
             for (const EntryResult *r : own[k]->points) {
-                if (!r->ok()) continue;
+                if (std::isnan(r->gflops())) continue;  // failed, or timed emulated
                 line.gflops += fmt::format("{} {:.6g}\n", r->n, r->gflops());
                 if (std::isnan(r->ratio)) continue;
                 line.ratio += fmt::format("{} {:.6g}\n", r->n, r->ratio);

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "host/default_paths.h"
+#include "host/emulation.h"
 #include "host/pe_image.h"
 #include "host/runner_client.h"
 #include "host/shift_jis.h"
@@ -68,7 +69,9 @@ std::unique_ptr<Plugin> Plugin::load(const std::string &path) {
     if (image.kind == ImageKind::Pe32X86) {
         const std::vector<std::string> runner = windowsRunner(path);
         try {
-            return loadThroughRunner(path, runner);
+            auto plugin = loadThroughRunner(path, runner);
+            plugin->emulation_ = i386Emulation();
+            return plugin;
         } catch (const PluginUnavailable &e) {
             // wine32's loader is a 32-bit Linux program, which a kernel
             // without 32-bit support refuses.

@@ -63,6 +63,9 @@ public:
     // times what describing the plug-in took, at least 5 (wine is slow to
     // start the first time).
     double runnerStartSeconds() const { return runnerStart_; }
+    // How the runner's 32-bit code runs when it is emulated (host/emulation.h),
+    // empty when it runs on the processor: emulated times are not its speed.
+    const std::string &emulation() const { return emulation_; }
 
     void run(std::uint32_t slot, std::int32_t n, const float *srcRe, const float *srcIm,
              float *dstRe, float *dstIm, float *twRe, float *twIm, std::int32_t loops) const {
@@ -85,6 +88,7 @@ private:
     std::array<SlotInfo, SOAFFT_SLOT_COUNT> slots_{};
     std::vector<std::string> runner_;
     double runnerStart_ = 0;
+    std::string emulation_;
     decltype(&::runEntry) runEntry_ = nullptr;
     GetPlanningTimeFn planningTime_ = nullptr;
 };

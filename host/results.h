@@ -37,9 +37,11 @@ struct EntryResult {
     double ratio = kNaN;   // GFLOPS over the reference entry's at the same N
     int passes = 0;        // passes over the data, when the name tells the radix
     double boundNs = kNaN; // 1.3 x (passes + 1) x plain copy time
+    bool emulated = false; // ran emulated: checked, but its times are dropped
 
     bool ok() const { return status == Status::Ok; }
-    // From the median time, and the best from the minimum; NaN unless ok.
+    // From the median time, and the best from the minimum; NaN unless ok and
+    // timed on the processor itself.
     double gflops() const { return ok() ? flopsPerTransform(n) / nsMedian : kNaN; }
     double bestGflops() const { return ok() ? flopsPerTransform(n) / nsMin : kNaN; }
 };
@@ -52,6 +54,7 @@ struct CopyTime {
 struct PluginSummary {
     std::string label, path, creator;
     std::uint32_t circuit = 0, entryCount = 0;
+    std::string emulation;  // Plugin::emulation()
 };
 
 struct RunReport {

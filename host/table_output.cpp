@@ -35,7 +35,7 @@ void writeTable(std::ostream &out, const RunReport &report) {
                                         fixedOrDash(r.nsMin, 1),
                                         fixedOrDash(r.nsMedian, 1),
                                         fixedOrDash(r.prepNs, 0),
-                                        fixedOrDash(r.gflops(), 2)};
+                                        noSpeedMark(r).empty() ? fixedOrDash(r.gflops(), 2) : noSpeedMark(r)};
         if (!ratioHead.empty()) row.push_back(fixedOrDash(r.ratio, 2));
         row.push_back(scientificOrDash(r.error));
         if (anyPlan) row.push_back(planText(r));
@@ -87,6 +87,7 @@ void writeTable(std::ostream &out, const RunReport &report) {
     out << fmt::format("\n{} results, {} checked and accurate, {} failed (error bound {:.0e})\n",
                        report.results.size(), report.results.size() - failed, failed,
                        report.maxError);
+    out << emulationNote(report);
 }
 
 }  // namespace fftbench

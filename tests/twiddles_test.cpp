@@ -1,10 +1,12 @@
 // The radix-2 rearrangement and the radix-4 table of triples.
 #include <gtest/gtest.h>
 
+#include "models/exact_sincos.h"
 #include "models/twiddles.h"
 #include "plugin/backend.h"
 #include "plugin/twiddles.h"
 #include "support/guarded_array.h"
+#include "support/x87_state.h"
 
 namespace soafft::test {
 namespace {
@@ -75,6 +77,55 @@ TEST(Radix2Table, RearrangesTheCallersUpperHalf) {
                 for (int i = 0; i < 8; ++i) EXPECT_EQ(bitsOf(twRe[i]), bitsOf(twRe[from[i]]));
             }
             EXPECT_TRUE(twRe.canaryIntact() && twIm.canaryIntact());
+        }
+    }
+}
+
+// The models' sine and cosine (no fsin, no fcos): values known in closed
+// form, then identities over whole turns, a size that is not a power of two
+// included, and the reduction of a plain angle against that of a turn.
+TEST(ExactSinCos, KnownValues) {
+    const LongDoublePrecision precision;
+    const long double half = 0.5L, root = std::sqrt(0.5L), tolerance = 2e-19L;
+    struct Case {
+        std::uint64_t k, n;
+        long double sin, cos;
+    };
+    const Case cases[] = {{0, 7, 0, 1},       {1, 4, 1, 0},     {3, 4, -1, 0},
+                          {5, 4, 1, 0},       {1, 8, root, root}, {3, 8, root, -root},
+                          {1, 12, half, std::sqrt(0.75L)},        {1, 6, std::sqrt(0.75L), half},
+                          {7, 12, -half, -std::sqrt(0.75L)},      {11, 12, -half, std::sqrt(0.75L)}};
+    for (const Case &c : cases) {
+        const model::SinCos v = model::sinCosOfTurns(c.k, c.n);
+        EXPECT_NEAR(v.sin, c.sin, tolerance) << c.k << "/" << c.n;
+        EXPECT_NEAR(v.cos, c.cos, tolerance) << c.k << "/" << c.n;
+    }
+}
+
+TEST(ExactSinCos, IdentitiesHoldToTheLastBits) {
+    const LongDoublePrecision precision;
+    for (std::uint64_t n : {1024u, 1000u}) {
+        for (std::uint64_t k = 0; k < n; ++k) {
+            const model::SinCos v = model::sinCosOfTurns(k, n), twice = model::sinCosOfTurns(2 * k, n);
+            ASSERT_LT(std::fabs(v.sin * v.sin + v.cos * v.cos - 1), 5e-19L) << k << "/" << n;
+            ASSERT_LT(std::fabs(twice.sin - 2 * v.sin * v.cos), 1e-18L) << k << "/" << n;
+            ASSERT_LT(std::fabs(twice.cos - (v.cos - v.sin) * (v.cos + v.sin)), 1e-18L)
+                << k << "/" << n;
+        }
+    }
+}
+
+TEST(ExactSinCos, AngleAndTurnReductionsAgree) {
+    const LongDoublePrecision precision;
+    const long double twoPi = 0x3243f6a8885a308dp-59L;
+    const std::uint64_t n = 256;
+    for (std::uint64_t k = 0; k <= 3 * n; ++k) {
+        const long double a = twoPi * k / n;
+        const model::SinCos turn = model::sinCosOfTurns(k, n);
+        for (const long double sign : {1.0L, -1.0L}) {
+            const model::SinCos v = model::sinCosOf(sign * a);
+            ASSERT_LT(std::fabs(v.sin - sign * turn.sin), 4e-18L) << sign * a;
+            ASSERT_LT(std::fabs(v.cos - turn.cos), 4e-18L) << sign * a;
         }
     }
 }

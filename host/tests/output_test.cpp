@@ -19,7 +19,7 @@ RunReport sampleReport() {
     report.reference = "FFTW_PATIENT";
     report.maxError = 1e-4;
     report.boundFrom = 1 << 18;
-    report.plugins = {{"soafft", "/x/libsoafft.so", "Mowelt 2000/08/09", 3, 8}};
+    report.plugins = {{"soafft", "/x/libsoafft.so", "Mowelt 2000/08/09", 3, 8, ""}};
     EntryResult ok;
     ok.plugin = "soafft";
     ok.slot = 2;
@@ -135,6 +135,64 @@ TEST(Output, TableAndMarkdownShowFailuresAsFailures) {
     EXPECT_NE(markdown.str().find("| ✗ wrong |"), std::string::npos);
     EXPECT_NE(markdown.str().find(fmt::format("| {:.1f} |", 5.0 * (1 << 18) * 18 / 1.1e6)),
               std::string::npos);
+}
+
+// A DLL checked under emulation, as runOne leaves its result: ok, times
+// dropped. Every output carries the check and no speed, and says why once.
+TEST(Output, EmulatedResultsCarryTheCheckAndNoSpeed) {
+    RunReport report = sampleReport();
+    report.plugins.push_back({"soafft.dll", "/x/soafft.dll", "Mowelt 2000/08/09", 3, 8,
+                              "binfmt_misc entry qemu-i386: /opt/winequ/i386-binfmt-wine"});
+    EntryResult dll = report.results[0];
+    dll.plugin = "soafft.dll";
+    dll.emulated = true;
+    dll.nsMin = dll.nsMedian = dll.prepNs = dll.ratio = kNaN;
+    report.results = {dll};
+
+    std::ostringstream table, csv, json, markdown;
+    writeTable(table, report);
+    writeCsv(csv, report);
+    writeJson(json, report);
+    writeMarkdown(markdown, report);
+    EXPECT_NE(table.str().find("ok (emulated: no speed)"), std::string::npos) << table.str();
+    EXPECT_NE(table.str().find("  emulated  "), std::string::npos) << table.str();
+    const std::string note = "soafft.dll ran emulated (binfmt_misc entry qemu-i386";
+    for (const std::string &text : {table.str(), markdown.str()}) {
+        const auto at = text.find(note);
+        EXPECT_NE(at, std::string::npos) << text;
+        EXPECT_EQ(text.find(note, at + 1), std::string::npos) << "said once";
+    }
+    EXPECT_EQ(markdown.str().find(fmt::format("{:.1f}", 5.0 * (1 << 18) * 18 / 1.1e6)),
+              std::string::npos);
+    EXPECT_NE(markdown.str().find("| emulated |"), std::string::npos);
+
+    std::istringstream lines(csv.str());
+    std::string head, row;
+    std::getline(lines, head);
+    std::getline(lines, row);
+    const auto names = csvFields(head), fields = csvFields(row);
+    auto field = [&](const std::string &name) {
+        return fields.at(static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin()));
+    };
+    EXPECT_EQ(field("status"), "ok");
+    EXPECT_EQ(field("emulated"), "1");
+    for (const char *speed : {"ns_min", "ns_median", "prep_ns", "gflops", "gflops_best", "ratio"})
+        EXPECT_EQ(field(speed), "") << speed;
+
+    const auto root = nlohmann::json::parse(json.str());
+    EXPECT_EQ(root["results"][0]["status"], "ok");
+    EXPECT_EQ(root["results"][0]["emulated"], true);
+    EXPECT_TRUE(root["results"][0]["gflops"].is_null());
+    EXPECT_EQ(root["plugins"][1]["emulation"],
+              "binfmt_misc entry qemu-i386: /opt/winequ/i386-binfmt-wine");
+    EXPECT_TRUE(root["plugins"][0]["emulation"].is_null());
+
+    const std::string path = ::testing::TempDir() + "fftbench_emulated.svg";
+    writePlot(path, report);
+    std::ifstream in(path);
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(svg.find("soafft.dll #2"), std::string::npos);  // nothing timed to draw
+    std::remove(path.c_str());
 }
 
 TEST(Output, PlotIsAnSvgWithOneLinePerCheckedEntry) {

@@ -1,8 +1,9 @@
 // Forward DFT in long double, as the yardstick for the accuracy of the
 // single-precision networks: X[k] = sum_j x[j]·W^(jk), W = e^(-2πi/n).
-// The powers of W come straight from cosl/sinl of their own angle (no
-// recurrence), so the reference error stays near 1e-18, far below the 1e-7
-// scale that is being measured. Each function computes with the x87
+// The powers of W come straight from the sine and cosine of their own angle
+// (no recurrence; models/exact_sincos.h, not the x87 fsin and fcos), so the
+// reference error stays near 1e-18, far below the 1e-7 scale that is being
+// measured. Each function computes with the x87
 // precision control at 64 bits (LongDoublePrecision), also in the 32-bit
 // test programs, which otherwise run at 53 bits.
 #pragma once
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "models/bit_reverse.h"
+#include "models/exact_sincos.h"
 #include "support/aligned_vector.h"
 #include "support/x87_state.h"
 
@@ -25,11 +27,10 @@ using ExactComplex = std::complex<long double>;
 // W^k for k = 0 .. n-1.
 inline std::vector<ExactComplex> exactPowersOfW(std::uint32_t n) {
     const test::LongDoublePrecision precision;
-    const long double pi = 3.141592653589793238462643383279502884L;
     std::vector<ExactComplex> w(n);
     for (std::uint32_t k = 0; k < n; ++k) {
-        const long double a = 2.0L * pi * k / n;
-        w[k] = {std::cos(a), -std::sin(a)};
+        const SinCos v = sinCosOfTurns(k, n);
+        w[k] = {v.cos, -v.sin};
     }
     return w;
 }

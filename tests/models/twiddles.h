@@ -1,7 +1,7 @@
 // Plain models of the two twiddle tables, written straight from their
 // formulas (index bit reversal by loop, not by the incremental carry of the
 // library). Sines and cosines in long double at the full 64-bit precision
-// (LongDoublePrecision), rounded once to single.
+// (LongDoublePrecision, models/exact_sincos.h), rounded once to single.
 #pragma once
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "models/bit_reverse.h"
+#include "models/exact_sincos.h"
 #include "support/aligned_vector.h"
 #include "support/x87_state.h"
 
@@ -24,11 +25,10 @@ struct SplitTable {
 // W^k = cos(2 pi k/n) - i sin(2 pi k/n), rounded to single.
 inline void fillRadix2Upper(std::uint32_t n, float *twRe, float *twIm) {
     const test::LongDoublePrecision precision;
-    const long double pi = 3.141592653589793238462643383279502884L;
     for (std::uint32_t k = 0; k < n / 2; ++k) {
-        const long double a = 2.0L * pi * k / n;
-        twRe[n / 2 + k] = static_cast<float>(std::cos(a));
-        twIm[n / 2 + k] = static_cast<float>(-std::sin(a));
+        const SinCos v = sinCosOfTurns(k, n);
+        twRe[n / 2 + k] = static_cast<float>(v.cos);
+        twIm[n / 2 + k] = static_cast<float>(-v.sin);
     }
 }
 
@@ -54,9 +54,9 @@ inline SplitTable radix4Table(std::uint32_t n) {
         const long double theta =
             static_cast<long double>(reverseBits(q, bits)) * static_cast<long double>(step);
         for (int m = 0; m < 3; ++m) {
-            const long double a = theta * (m + 1);
-            t.re[3 * q + m] = static_cast<float>(std::cos(a));
-            t.im[3 * q + m] = static_cast<float>(std::sin(a));
+            const SinCos v = sinCosOf(theta * (m + 1));
+            t.re[3 * q + m] = static_cast<float>(v.cos);
+            t.im[3 * q + m] = static_cast<float>(v.sin);
         }
     }
     return t;
