@@ -4,7 +4,8 @@
 # GoogleTest is built from Debian's sources with the cross compiler. Every
 # test program is one ctest test, run through CMAKE_CROSSCOMPILING_EMULATOR
 # (cmake/wine-run.sh) in a wine prefix of the build's own; the fixture test
-# `wine_prefix` prepares it once per run. Where wine cannot run 32-bit
+# `wine_prefix` prepares it once per run and starts the wineserver that all
+# share, `wine_server_stop` stops it at the end. Where wine cannot run 32-bit
 # programs the fixture and the tests report why and count as skipped.
 
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
@@ -18,6 +19,9 @@ set(SOAFFT_WINE_SKIP_CODE 77)
 add_test(NAME wine_prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --prepare)
 set_tests_properties(wine_prefix PROPERTIES
   FIXTURES_SETUP wine SKIP_RETURN_CODE ${SOAFFT_WINE_SKIP_CODE} TIMEOUT 900)
+add_test(NAME wine_server_stop COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --finish)
+set_tests_properties(wine_server_stop PROPERTIES
+  FIXTURES_CLEANUP wine SKIP_RETURN_CODE ${SOAFFT_WINE_SKIP_CODE} TIMEOUT 60)
 
 # soafft_add_wine_test(name target [args...]): runs the Windows program
 # `target` under wine as ctest test `name`.

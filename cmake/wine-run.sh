@@ -2,10 +2,12 @@
 # Runs a Windows test program under wine: wine-run.sh PREFIX PROGRAM [ARGS...]
 #
 # PREFIX is a throwaway wine prefix inside the build directory, prepared once
-# per test run by `wine-run.sh PREFIX --prepare` (the first ctest fixture).
+# per test run by `wine-run.sh PREFIX --prepare` (the first ctest fixture),
+# whose wineserver `wine-run.sh PREFIX --finish` stops after the last test.
 # When wine cannot run 32-bit programs on this machine, --prepare records why
 # in PREFIX.unusable; every test then reports that reason and exits with 77,
-# which ctest counts as skipped, not passed.
+# which ctest counts as skipped, not passed. Where wine's 32-bit programs run
+# emulated, --prepare says so in PREFIX.emulated.
 set -u
 prefix=$1
 shift
@@ -29,10 +31,20 @@ if [ "${1:-}" = "--prepare" ]; then
         if grep -qs 'ia32_emulation' /proc/cmdline || dmesg 2>/dev/null | grep -q '32-bit emulation disabled'; then
             echo "this kernel runs no 32-bit programs (32-bit emulation disabled)" >>"$unusable"
         fi
+        echo "(.ci/run sets up ../shared/winequ, wine under qemu-i386, where the kernel runs no 32-bit programs and it lies beside the clone)" >>"$unusable"
     fi
     if [ -f "$unusable" ]; then
         cat "$unusable"
         exit $skip_code
+    fi
+    # Under an emulator (a binfmt_misc entry for i386, as ../shared/winequ
+    # registers) the suites check the code but its times mean nothing.
+    emulation=$(sh "$(dirname "$0")/../scripts/i386-emulation.sh")
+    if [ -n "$emulation" ]; then
+        echo "wine's 32-bit programs run emulated ($emulation)" >"$prefix.emulated"
+        cat "$prefix.emulated"
+    else
+        rm -f "$prefix.emulated"
     fi
     echo "$version, prefix $prefix"
     mkdir -p "$(dirname "$prefix")"
@@ -45,6 +57,17 @@ if [ "${1:-}" = "--prepare" ]; then
         cat "$prefix.log"
         exit 1
     fi
+    # One server for every test of the run, started now: test programs that
+    # start at the same moment would each start one, and under emulation the
+    # losers of that race are killed as they exit. It stays 10 minutes after
+    # its last client; --finish stops it at the end of the run.
+    wineserver -p600 </dev/null >/dev/null 2>&1
+    exit 0
+fi
+
+if [ "${1:-}" = "--finish" ]; then
+    [ -f "$unusable" ] && exit $skip_code
+    wineserver -k 2>/dev/null
     exit 0
 fi
 

@@ -4,7 +4,8 @@
 # default sizes and 2^18 ... 2^20, prints the table, writes CSV, JSON and an
 # SVG plot under build/bench/, and regenerates docs/benchmarks.md. Where wine
 # runs 32-bit programs, the mingw32 build's soafft.dll is timed beside
-# libsoafft.so, through fftbench-runner.exe.
+# libsoafft.so, through fftbench-runner.exe; where they run emulated, its
+# results are checked and shown without speed.
 #
 # BENCH_SIZES=64,1024 scripts/bench.sh: a short sweep, written to build/bench/
 # only (docs/ keeps the full one).
@@ -28,6 +29,11 @@ if command -v wine >/dev/null 2>&1 && command -v i686-w64-mingw32-g++-win32 >/de
     export WINEPREFIX=$PWD/build/mingw32/wine
     plugins+=(build/mingw32/plugin/soafft.dll)
     dll_note="soafft.dll (mingw32 build) runs through fftbench-runner.exe under $(wine --version)."
+    # Under an emulator the DLL's rows are checked at every size and carry no speed.
+    emulation=$(scripts/i386-emulation.sh)
+    if [ -n "$emulation" ]; then
+      dll_note="soafft.dll (mingw32 build): every row checked through fftbench-runner.exe under $(wine --version), emulated ($emulation); emulated times are not its speed, so its rows show none."
+    fi
   fi
 else
   echo "bench: wine cannot run 32-bit programs here; timing libsoafft.so and FFTW only" >&2

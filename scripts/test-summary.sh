@@ -2,7 +2,8 @@
 # Closing lines of `make test`: how the 32-bit suites ran. linux-i686's test
 # programs run natively or under qemu-i386 (build/linux-i686/i686-runner, or
 # SOAFFT_I686_RUNNER); mingw32's run under wine, or are skipped where wine
-# cannot run (build/mingw32/wine.unusable says why).
+# cannot run (build/mingw32/wine.unusable says why); where wine runs under an
+# emulator, build/mingw32/wine.emulated says which.
 set -u
 cd "$(dirname "$0")/.."
 
@@ -31,6 +32,8 @@ if [ -f build/mingw32/wine.unusable ]; then
     if [ -f "$i686/i686-runner" ]; then
         echo "  the same suites, all but dll_test, ran in linux-i686 on the same 32-bit code"
     fi
+elif [ -f build/mingw32/wine.emulated ]; then
+    echo "mingw32: every suite ran under wine, emulated: $(cat build/mingw32/wine.emulated)"
 elif [ -d build/mingw32/wine ]; then
     echo "mingw32: every suite ran under wine"
 fi
