@@ -75,4 +75,18 @@ if [ -f "$unusable" ]; then
     echo "skipped: $(cat "$unusable")"
     exit $skip_code
 fi
-exec wine "$@"
+if [ ! -f "$prefix.emulated" ]; then
+    exec wine "$@"
+fi
+# Under emulation a wine process is now and then killed (SIGKILL, status 137)
+# by wine itself, most often among the first programs of a run and under
+# load; the same program then passes when run again. A program killed so is
+# run once more, and says so; any other status stands.
+wine "$@"
+status=$?
+if [ $status -eq 137 ]; then
+    echo "wine-run.sh: $1 was killed (SIGKILL) under emulated wine; running it once more"
+    wine "$@"
+    status=$?
+fi
+exit $status
