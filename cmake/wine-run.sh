@@ -78,13 +78,23 @@ fi
 if [ ! -f "$prefix.emulated" ]; then
     exec wine "$@"
 fi
-# Under emulation a wine process is now and then killed (SIGKILL, status 137)
-# by wine itself, most often among the first programs of a run and under
-# load; the same program then passes when run again. A program killed so is
-# run once more, and says so; any other status stands.
-wine "$@"
+# Under emulation wine now and then kills a test program (SIGKILL, status
+# 137) after it has finished: wineserver gives a process one second to be
+# gone once its last thread has ended, and an emulated process under load
+# can take longer to be torn down. A GoogleTest program whose own summary
+# came out in full with no failure has passed; any other program killed so
+# runs once more. Both say so; every other status stands.
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+wine "$@" >"$out" 2>&1
 status=$?
+cat "$out"
 if [ $status -eq 137 ]; then
+    if grep -q '^\[==========\] .* ran\.' "$out" && grep -q '^\[  PASSED  \]' "$out" &&
+       ! grep -q '^\[  FAILED  \]' "$out"; then
+        echo "wine-run.sh: $1 was killed (SIGKILL) by emulated wine after GoogleTest reported every test passed"
+        exit 0
+    fi
     echo "wine-run.sh: $1 was killed (SIGKILL) under emulated wine; running it once more"
     wine "$@"
     status=$?
