@@ -21,7 +21,7 @@ unusable="$prefix.unusable"
 skip_code=77
 
 if [ "${1:-}" = "--prepare" ]; then
-    rm -f "$unusable"
+    rm -f "$unusable" "$prefix.emulated"
     if ! command -v wine >/dev/null 2>&1; then
         echo "wine is not installed (scripts/install-deps.sh installs it)" >"$unusable"
     elif ! version=$(wine --version 2>&1); then
