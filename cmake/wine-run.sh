@@ -48,6 +48,8 @@ if [ "${1:-}" = "--prepare" ]; then
     fi
     echo "$version, prefix $prefix"
     mkdir -p "$(dirname "$prefix")"
+    # A server of an earlier run that ended early may still be waiting.
+    wineserver -k 2>/dev/null
     # Without a display wineboot reports the windows it could not open; what
     # counts is the prefix it leaves.
     wineboot --init >"$prefix.log" 2>&1
