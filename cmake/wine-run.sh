@@ -59,10 +59,11 @@ if [ "${1:-}" = "--prepare" ]; then
         cat "$prefix.log"
         exit 1
     fi
-    # One server for every test of the run, started now: test programs that
-    # start at the same moment would each start one, and under emulation the
-    # losers of that race are killed as they exit. It stays 10 minutes after
-    # its last client; --finish stops it at the end of the run.
+    # One server for every test of the run, started now, so that no test
+    # starts one (slow under emulation) while others race to do the same;
+    # without it emulated test programs were killed as they exited far more
+    # often. It stays 10 minutes after its last client; --finish stops it at
+    # the end of the run.
     wineserver -p600 </dev/null >/dev/null 2>&1
     exit 0
 fi
