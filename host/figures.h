@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/results.h"
 
@@ -15,6 +16,16 @@ std::string scientificOrDash(double value);
 std::string sizeLabel(std::int32_t n);
 // "ok", or the status and its reason: "wrong: error 9.9e-01 over ...".
 std::string verdictText(const EntryResult &r);
+// " (time-limited)" after the speed of a plan the planning limit cut short,
+// "" otherwise; " (vs time-limited)" after a ratio to such a plan.
+std::string speedMark(const EntryResult &r);
+std::string ratioMark(const EntryResult &r);
+// "FFTW 3.3.10 built here: avx512 fma FFTW_PATIENT (time-limited)": the
+// ratios' denominator at one size.
+std::string referenceText(const SizeReference &r);
+// The lines that say what ran: processor, instruction sets, SOAFFT_ISA cap,
+// array offset, and each plug-in that names its build.
+std::vector<std::string> whatRanLines(const RunReport &report);
 // Planning time with " (wisdom)" or " (time-limited)", "-" for none.
 std::string planText(const EntryResult &r);
 
