@@ -74,7 +74,7 @@ TEST_P(Offset, ShiftsEveryArrayAndSkipsEntriesWhoseContractItBreaks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, Offset, ::testing::Values(false, true),
-                         [](const auto &info) { return info.param ? "ThroughRunner" : "InProcess"; });
+                         [](const auto &test) { return test.param ? "ThroughRunner" : "InProcess"; });
 
 // At an offset the array no longer ends at its guard page: the bytes between
 // are canary, so a write just past the end is still found, and one before
