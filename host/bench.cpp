@@ -1,9 +1,11 @@
 #include "host/bench.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 
 #include "host/entry_run.h"
 #include "host/isolation.h"
+#include "host/machine_info.h"
 #include "host/memory_bound.h"
 #include "host/runner_client.h"
 #include "host/verdict.h"
@@ -21,14 +23,34 @@ EntryResult blankResult(const Plugin &plugin, std::uint32_t slot, std::int32_t n
     return result;
 }
 
-// Ratios to the reference entry and memory bounds for the results of one size.
-void relate(std::vector<EntryResult>::iterator first, std::vector<EntryResult>::iterator last,
-            const RunSettings &settings, const CopyTime *copy) {
-    auto reference = std::find_if(first, last, [&](const EntryResult &r) {
-        return !settings.reference.empty() && r.entry == settings.reference && r.ok();
-    });
+// The strongest plan of the reference entry at one size: the fastest checked
+// one among every plug-in that has it (each FFTW build), a complete plan
+// before any that the planning limit cut short.
+std::vector<EntryResult>::iterator strongestReference(std::vector<EntryResult>::iterator first,
+                                                      std::vector<EntryResult>::iterator last,
+                                                      const std::string &reference) {
+    auto best = last;
     for (auto r = first; r != last; ++r) {
-        if (reference != last && r->ok()) r->ratio = r->gflops() / reference->gflops();
+        if (reference.empty() || r->entry != reference || !r->ok()) continue;
+        if (best == last || (best->planTimeLimited && !r->planTimeLimited) ||
+            (best->planTimeLimited == r->planTimeLimited && r->gflops() > best->gflops()))
+            best = r;
+    }
+    return best;
+}
+
+// Ratios to the reference and memory bounds for the results of one size.
+void relate(std::vector<EntryResult>::iterator first, std::vector<EntryResult>::iterator last,
+            const RunSettings &settings, const CopyTime *copy, RunReport &report) {
+    const auto reference = strongestReference(first, last, settings.reference);
+    if (reference != last)
+        report.references.push_back(
+            {reference->n, reference->plugin, reference->entry, reference->planTimeLimited});
+    for (auto r = first; r != last; ++r) {
+        if (reference != last && r->ok()) {
+            r->ratio = r->gflops() / reference->gflops();
+            r->ratioVsLimited = reference->planTimeLimited;
+        }
         if (copy) {
             r->passes = passesFromName(r->entry, r->n);
             if (r->passes > 0) r->boundNs = 1.3 * (r->passes + 1) * copy->nsMedian;
@@ -41,6 +63,13 @@ void relate(std::vector<EntryResult>::iterator first, std::vector<EntryResult>::
 EntryResult runOne(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
                    const RunSettings &settings, const ChildWatch &watch) {
     EntryResult result = blankResult(plugin, slot, n, settings.threads);
+    const std::int32_t alignment = requiredAlignment(plugin.slots()[slot].flags);
+    if (settings.offsetBytes % alignment != 0) {
+        result.status = Status::NotRun;
+        result.detail = fmt::format("needs {}-byte aligned arrays; offset {} breaks that", alignment,
+                                    settings.offsetBytes);
+        return result;
+    }
     // A planning peer plans in its first call, which gets the planning limit
     // on top (an hour when there is none); other plug-ins get no extra time.
     const double planAllowance =
@@ -79,10 +108,12 @@ RunReport runBenchmark(const std::vector<BenchTarget> &targets, const RunSetting
     report.threads = settings.threads;
     report.seed = settings.seed;
     report.boundFrom = settings.boundFrom;
+    report.offsetBytes = settings.offsetBytes;
+    report.machine = describeMachine();
     for (const BenchTarget &t : targets)
         report.plugins.push_back({t.plugin->label(), t.plugin->path(), t.plugin->creatorSignature(),
                                   t.plugin->circuitSignature(), t.plugin->entryCount(),
-                                  t.plugin->emulation()});
+                                  t.plugin->emulation(), t.plugin->build()});
 
     std::size_t total = 0, done = 0;
     for (const BenchTarget &t : targets) total += t.slots.size();
@@ -104,7 +135,7 @@ RunReport runBenchmark(const std::vector<BenchTarget> &targets, const RunSetting
             copy = &report.copies.back();
         }
         relate(report.results.begin() + static_cast<std::ptrdiff_t>(firstOfSize),
-               report.results.end(), settings, copy);
+               report.results.end(), settings, copy, report);
     }
     return report;
 }

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include "host/default_paths.h"
 
@@ -12,14 +13,17 @@ std::optional<Command> parseCommandLine(int argc, char **argv, int &status) {
     app.require_subcommand(1);
     Command c;
     RunSettings &settings = c.settings;
-    c.peerPath = defaultPeerPath();
     c.wisdomPath = defaultWisdomPath();
     std::vector<std::string> listPaths;
-    std::string sizesText;
+    std::string sizesText, offsetText = "0";
     double minTimeMs = settings.minTimeSeconds * 1e3;
 
     auto *list = app.add_subcommand("list", "Show a plug-in's signatures and its 16 entry slots");
     list->add_option("plugins", listPaths, "Plug-in files (default: libsoafft.so and the FFTW peer)");
+
+    auto *compare = app.add_subcommand("compare", "Speed of two runs' JSON files, NEW/OLD, and what differs");
+    compare->add_option("old", c.oldJson, "The earlier run (fftbench run --json)")->required();
+    compare->add_option("new", c.newJson, "The later run")->required();
 
     auto *run = app.add_subcommand("run", "Time and check entries, FFTW beside them");
     run->add_option("plugins", c.plugins,
@@ -42,8 +46,13 @@ std::optional<Command> parseCommandLine(int argc, char **argv, int &status) {
         ->capture_default_str();
     run->add_option("--bound-from", settings.boundFrom, "Report the memory bound from this N on")
         ->capture_default_str();
-    run->add_option("--peer", c.peerPath, "The FFTW peer plug-in")->capture_default_str();
-    run->add_flag("--no-peer", c.noPeer, "Run without the FFTW peer");
+    run->add_option("--offset", offsetText,
+                    "Start every array this many bytes past a 64-byte boundary (even, 0 to 62)")
+        ->capture_default_str();
+    run->add_option("--peer", c.peerPaths,
+                    "An FFTW peer plug-in; repeat for more (default: Debian's FFTW and, where built, "
+                    "the FFTW built for this processor)");
+    run->add_flag("--no-peer", c.noPeer, "Run without the FFTW peers");
     run->add_option("--wisdom", c.wisdomPath, "FFTW wisdom cache file")->capture_default_str();
     run->add_flag("--no-wisdom", c.noWisdom, "Neither read nor write FFTW wisdom");
     run->add_option("--csv", c.outputs.csv, "Write every figure as CSV");
@@ -67,13 +76,22 @@ std::optional<Command> parseCommandLine(int argc, char **argv, int &status) {
     }
     for (int i = 0; i < argc; ++i) c.commandLine += (i ? " " : "") + std::string(argv[i]);
 
+    if (compare->parsed()) {
+        c.kind = Command::Compare;
+        return c;
+    }
     if (list->parsed()) {
         c.kind = Command::List;
         c.plugins = listPaths;
         return c;
     }
+    if (c.peerPaths.empty()) {
+        c.peerPaths.push_back(defaultPeerPath());
+        if (access(defaultNativePeerPath().c_str(), R_OK) == 0) c.peerPaths.push_back(defaultNativePeerPath());
+    }
     settings.sizes = sizesText.empty() ? defaultSizes() : parseSizes(sizesText);
     settings.minTimeSeconds = minTimeMs / 1e3;
+    settings.offsetBytes = parseOffset(offsetText);
     if (settings.repeat < 1) throw UsageError("--repeat must be at least 1");
     if (settings.threads < 1 || settings.threads > 64) throw UsageError("--threads must be 1 to 64");
     if (settings.timeoutSeconds <= 0) throw UsageError("--timeout must be positive");

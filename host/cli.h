@@ -12,14 +12,18 @@
 namespace fftbench {
 
 struct Command {
-    enum Kind { List, Run } kind = Run;
+    enum Kind { List, Run, Compare } kind = Run;
     std::vector<std::string> plugins;  // as given; empty for the defaults
     RunSettings settings;
     std::string entries;               // --entries text, "" for all named
     OutputPaths outputs;
-    std::string peerPath, wisdomPath;
+    // The FFTW peers: Debian's, and the one built for this processor where
+    // it was built (or those given with --peer).
+    std::vector<std::string> peerPaths;
+    std::string wisdomPath;
     bool noPeer = false, noWisdom = false, strict = false;
     std::string commandLine;           // argv joined, for the reports
+    std::string oldJson, newJson;      // compare: the two runs
 };
 
 // The command, or nothing when fftbench is to stop at once with `status`

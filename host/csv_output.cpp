@@ -21,12 +21,19 @@ std::string number(double value) {
 
 void writeCsv(std::ostream &out, const RunReport &report) {
     out << "plugin,slot,entry,n,threads,status,detail,loops,ns_min,ns_median,prep_ns,gflops,gflops_best,"
-           "ratio,error,plan_s,plan_from_wisdom,plan_time_limited,passes,copy_ns,bound_ns,emulated\n";
+           "ratio,error,plan_s,plan_from_wisdom,plan_time_limited,passes,copy_ns,bound_ns,"
+           "rms_error,ratio_reference,ratio_vs_time_limited,offset_bytes,plugin_build,cpu,cpu_isa,soafft_isa,emulated\n";
+    const MachineInfo &m = report.machine;
     for (const EntryResult &r : report.results) {
         double copyNs = kNaN;
         for (const CopyTime &c : report.copies)
             if (c.n == r.n) copyNs = c.nsMedian;
-        out << fmt::format("{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{}\n",
+        std::string reference, build;
+        for (const SizeReference &ref : report.references)
+            if (ref.n == r.n) reference = ref.plugin + " " + ref.entry;
+        for (const PluginSummary &p : report.plugins)
+            if (p.label == r.plugin) build = p.build;
+        out << fmt::format("{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},{},",
                            quoted(r.plugin), r.slot, quoted(r.entry), r.n, r.threads,
                            statusName(r.status), quoted(r.detail),
                            r.ok() ? std::to_string(r.loops) : "", number(r.nsMin),
@@ -35,7 +42,12 @@ void writeCsv(std::ostream &out, const RunReport &report) {
                            std::isnan(r.planSeconds) ? "" : (r.planFromWisdom ? "1" : "0"),
                            std::isnan(r.planSeconds) ? "" : (r.planTimeLimited ? "1" : "0"),
                            r.passes ? std::to_string(r.passes) : "", number(copyNs),
-                           number(r.boundNs), r.emulated ? "1" : "0");
+                           number(r.boundNs));
+        out << fmt::format("{},{},{},{},{},{},{},{},{}\n", number(r.rmsError),
+                           std::isnan(r.ratio) ? "" : quoted(reference),
+                           std::isnan(r.ratio) ? "" : (r.ratioVsLimited ? "1" : "0"), report.offsetBytes,
+                           quoted(build), quoted(m.cpu), quoted(m.isa), quoted(m.isaCap),
+                           r.emulated ? "1" : "0");
     }
 }
 

@@ -26,6 +26,10 @@ std::string defaultPeerPath() {
     return (buildDir() / "peers" / "fftw" / "libfftwpeer.so").string();
 }
 
+std::string defaultNativePeerPath() {
+    return (buildDir() / "peers" / "fftw" / "libfftwpeer-native.so").string();
+}
+
 std::string defaultWisdomPath() { return (buildDir() / "fftw-wisdom.dat").string(); }
 
 std::string defaultRunnerPath() {

@@ -8,6 +8,9 @@ namespace fftbench {
 
 std::string defaultPluginPath();  // build/<preset>/plugin/libsoafft.so
 std::string defaultPeerPath();    // build/<preset>/peers/fftw/libfftwpeer.so
+// build/<preset>/peers/fftw/libfftwpeer-native.so: FFTW built for this
+// processor, when it was built.
+std::string defaultNativePeerPath();
 std::string defaultWisdomPath();  // build/<preset>/fftw-wisdom.dat
 
 // fftbench-runner.exe: $FFTBENCH_RUNNER, else beside fftbench, else in the

@@ -38,11 +38,12 @@ void measureEntry(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
     recordMeasurement(report, measurement.measure(call, tick));
 
     // The check, on what the last timed call left in every caller's arrays.
-    report.error = 0;
+    report.error = report.rmsError = 0;
     for (std::size_t t = 0; t < measurement.callerCount(); ++t) {
         const ArraySet &a = measurement.arrays(t);
-        report.error = worseError(report.error, relativeError(a.size(), a[kSrcRe], a[kSrcIm],
-                                                              a[kDstRe], a[kDstIm]));
+        const ResultError e = resultError(a.size(), a[kSrcRe], a[kSrcIm], a[kDstRe], a[kDstIm]);
+        report.error = worseError(report.error, e.max);
+        report.rmsError = worseError(report.rmsError, e.rms);
     }
     report.final = 1;
     channel.send(report);

@@ -38,6 +38,25 @@ std::string emulationNote(const RunReport &report) {
     return note;
 }
 
+std::string speedMark(const EntryResult &r) { return r.planTimeLimited ? " (time-limited)" : ""; }
+
+std::string ratioMark(const EntryResult &r) { return r.ratioVsLimited ? " (vs time-limited)" : ""; }
+
+std::string referenceText(const SizeReference &r) {
+    return fmt::format("{} {}{}", r.plugin, r.entry, r.timeLimited ? " (time-limited)" : "");
+}
+
+std::vector<std::string> whatRanLines(const RunReport &report) {
+    const MachineInfo &m = report.machine;
+    std::vector<std::string> lines = {
+        fmt::format("processor: {} ({} CPUs; {}); {}", m.cpu, m.cpus, m.isa,
+                    m.isaCap.empty() ? "SOAFFT_ISA unset" : "SOAFFT_ISA=" + m.isaCap),
+        fmt::format("arrays: {} bytes past a 64-byte boundary", report.offsetBytes)};
+    for (const PluginSummary &p : report.plugins)
+        if (!p.build.empty()) lines.push_back(fmt::format("{}: {}", p.label, p.build));
+    return lines;
+}
+
 std::string planText(const EntryResult &r) {
     if (std::isnan(r.planSeconds)) return "-";
     const char *note = r.planTimeLimited ? " (time-limited)" : r.planFromWisdom ? " (wisdom)" : "";

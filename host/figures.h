@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/results.h"
 
@@ -22,6 +23,16 @@ std::string noSpeedMark(const EntryResult &r);
 // One line per plug-in that ran emulated, saying so and why its times are
 // not shown; empty when none did.
 std::string emulationNote(const RunReport &report);
+// " (time-limited)" after the speed of a plan the planning limit cut short,
+// "" otherwise; " (vs time-limited)" after a ratio to such a plan.
+std::string speedMark(const EntryResult &r);
+std::string ratioMark(const EntryResult &r);
+// "FFTW 3.3.10 built here: avx512 fma FFTW_PATIENT (time-limited)": the
+// ratios' denominator at one size.
+std::string referenceText(const SizeReference &r);
+// The lines that say what ran: processor, instruction sets, SOAFFT_ISA cap,
+// array offset, and each plug-in that names its build.
+std::vector<std::string> whatRanLines(const RunReport &report);
 // Planning time with " (wisdom)" or " (time-limited)", "-" for none.
 std::string planText(const EntryResult &r);
 

@@ -85,13 +85,17 @@ const char *arrayName(int index) {
     return index >= 0 && index < kArrayCount ? names[index] : "?";
 }
 
-ArraySet::ArraySet(std::size_t n) : n_(n) {
+ArraySet::ArraySet(std::size_t n, std::size_t offset) : n_(n) {
+    if (offset >= 64 || offset % 2 != 0) throw std::invalid_argument("array offset must be even and below 64");
     page_ = pageBytes();
+    // An array `offset` bytes past a 64-byte boundary ends 64 - offset bytes
+    // before the next one, where its guard page begins: canary bytes too.
+    tailBytes_ = offset ? 64 - offset : 0;
     // Layout: guard | canary, array 0 | guard | canary, array 1 | ... | guard.
     // Each array ends at a guard page; 4N is a multiple of 64 (N >= 16 is a
     // power of two), so every array also starts on a 64-byte boundary.
     const std::size_t dataBytes = n * sizeof(float);
-    areaBytes_ = (dataBytes + kMinCanaryBytes + page_ - 1) / page_ * page_;
+    areaBytes_ = (dataBytes + kMinCanaryBytes + tailBytes_ + page_ - 1) / page_ * page_;
     mappingBytes_ = kArrayCount * (page_ + areaBytes_) + page_;
     void *p = mapPages(mappingBytes_);
     if (!p) throw std::runtime_error("cannot map the arrays");
@@ -102,12 +106,12 @@ ArraySet::ArraySet(std::size_t n) : n_(n) {
     for (int a = 0; a < kArrayCount; ++a) {
         protectPage(cursor, page_);
         unsigned char *area = cursor + page_;
-        std::memset(area, kCanaryByte, areaBytes_ - dataBytes);
-        data_[a] = reinterpret_cast<float *>(area + areaBytes_ - dataBytes);
+        std::memset(area, kCanaryByte, areaBytes_);
+        data_[a] = reinterpret_cast<float *>(area + areaBytes_ - tailBytes_ - dataBytes);
         std::memset(data_[a], 0, dataBytes);
         addGuard(cursor, page_, previous, previousEnd, a, reinterpret_cast<unsigned char *>(data_[a]));
         previous = a;
-        previousEnd = area + areaBytes_;
+        previousEnd = area + areaBytes_ - tailBytes_;
         cursor = area + areaBytes_;
     }
     protectPage(cursor, page_);
@@ -121,14 +125,17 @@ ArraySet::~ArraySet() {
 
 std::vector<std::string> ArraySet::damagedCanaries() const {
     std::vector<std::string> damaged;
-    const std::size_t canaryBytes = areaBytes_ - n_ * sizeof(float);
+    const std::size_t canaryBytes = areaBytes_ - tailBytes_ - n_ * sizeof(float);
+    auto intact = [](const unsigned char *bytes, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (bytes[i] != kCanaryByte) return false;
+        return true;
+    };
     for (int a = 0; a < kArrayCount; ++a) {
-        const unsigned char *canary = reinterpret_cast<const unsigned char *>(data_[a]) - canaryBytes;
-        for (std::size_t i = 0; i < canaryBytes; ++i)
-            if (canary[i] != kCanaryByte) {
-                damaged.emplace_back(arrayName(a));
-                break;
-            }
+        const auto *start = reinterpret_cast<const unsigned char *>(data_[a]);
+        if (!intact(start - canaryBytes, canaryBytes)) damaged.emplace_back(arrayName(a));
+        if (!intact(start + n_ * sizeof(float), tailBytes_))
+            damaged.push_back(std::string("behind ") + arrayName(a));
     }
     return damaged;
 }

@@ -1,6 +1,8 @@
-// The six arrays of one runEntry call, each 64-byte aligned, ending exactly at
-// an inaccessible guard page (an access past the end faults at once) and with
-// a canary region in front (a write before the start is found afterwards).
+// The six arrays of one runEntry call, each starting `offset` bytes past a
+// 64-byte boundary (0 by default), ending at an inaccessible guard page (an
+// access past the end faults at once; with an offset, past the 64 - offset
+// canary bytes that then lie between them) and with a canary region in front
+// (a write before the start is found afterwards).
 // They live in one mapping in a fixed order, so the distances between them
 // depend only on N: FFTW's plans and wisdom for split arrays depend on those
 // distances, so a fixed layout lets wisdom from one run serve the next.
@@ -26,7 +28,8 @@ struct FaultPlace {
 
 class ArraySet {
 public:
-    explicit ArraySet(std::size_t n);
+    // `offset`: even, below 64.
+    explicit ArraySet(std::size_t n, std::size_t offset = 0);
     ~ArraySet();
     ArraySet(const ArraySet &) = delete;
     ArraySet &operator=(const ArraySet &) = delete;
@@ -35,7 +38,8 @@ public:
     float *operator[](int index) { return data_[index]; }
     const float *operator[](int index) const { return data_[index]; }
 
-    // Names of the arrays whose canary in front has been written.
+    // Names of the arrays whose canary in front has been written, and
+    // "behind NAME" for those whose canary behind the end has.
     std::vector<std::string> damagedCanaries() const;
 
     // Looks up an address in the guard pages of every live ArraySet. Only
@@ -43,7 +47,7 @@ public:
     static bool locateFault(const void *address, FaultPlace &place);
 
 private:
-    std::size_t n_;
+    std::size_t n_, tailBytes_ = 0;
     unsigned char *mapping_ = nullptr;
     std::size_t mappingBytes_ = 0, areaBytes_ = 0, page_ = 0;
     float *data_[kArrayCount] = {};

@@ -17,7 +17,8 @@ struct ChildReport {
     std::int32_t loops = 0;
     double nsMin = 0, nsMedian = 0;  // per transform
     double prepNs = 0;               // per call, whatever its loops
-    double error = 0;
+    double error = 0;                // relative max error
+    double rmsError = 0;             // relative rms (L2) error
     double planSeconds = -1;
     std::uint32_t planFlags = 0;
     std::uint32_t sourceChanged = 0;   // bit per array set whose source was written

@@ -16,6 +16,10 @@ void writeJson(std::ostream &out, const RunReport &report) {
     using nlohmann::json;
     json root;
     root["command"] = report.command;
+    root["machine"] = {{"cpu", report.machine.cpu},
+                       {"isa", report.machine.isa},
+                       {"soafft_isa", report.machine.isaCap.empty() ? json(nullptr) : json(report.machine.isaCap)},
+                       {"cpus", report.machine.cpus}};
     root["settings"] = {{"min_time_s", report.minTimeSeconds},
                         {"repeat", report.repeat},
                         {"threads", report.threads},
@@ -24,7 +28,14 @@ void writeJson(std::ostream &out, const RunReport &report) {
                         {"timeout_s", report.timeoutSeconds},
                         {"plan_time_limit_s", report.planTimeLimitSeconds},
                         {"bound_from_n", report.boundFrom},
-                        {"reference", report.reference}};
+                        {"reference", report.reference},
+                        {"offset_bytes", report.offsetBytes}};
+    // The ratios' denominator at each size: the strongest plan of the
+    // reference entry among the FFTW builds.
+    root["references"] = json::array();
+    for (const SizeReference &r : report.references)
+        root["references"].push_back(
+            {{"n", r.n}, {"plugin", r.plugin}, {"entry", r.entry}, {"time_limited", r.timeLimited}});
     root["plugins"] = json::array();
     for (const PluginSummary &p : report.plugins)
         root["plugins"].push_back({{"label", p.label},
@@ -32,7 +43,8 @@ void writeJson(std::ostream &out, const RunReport &report) {
                                    {"creator", p.creator},
                                    {"circuit", p.circuit},
                                    {"entry_count", p.entryCount},
-                                   {"emulation", p.emulation.empty() ? json(nullptr) : json(p.emulation)}});
+                                   {"emulation", p.emulation.empty() ? json(nullptr) : json(p.emulation)},
+                                   {"build", p.build.empty() ? json(nullptr) : json(p.build)}});
     root["copies"] = json::array();
     for (const CopyTime &c : report.copies)
         root["copies"].push_back(
@@ -59,6 +71,8 @@ void writeJson(std::ostream &out, const RunReport &report) {
                                    {"gflops_best", number(r.bestGflops())},
                                    {"ratio", number(r.ratio)},
                                    {"error", number(r.error)},
+                                   {"rms_error", number(r.rmsError)},
+                                   {"ratio_vs_time_limited", !std::isnan(r.ratio) && r.ratioVsLimited},
                                    {"plan", plan},
                                    {"passes", r.passes ? json(r.passes) : json(nullptr)},
                                    {"bound_ns", number(r.boundNs)},

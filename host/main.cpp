@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "host/cli.h"
+#include "host/compare.h"
 #include "host/default_paths.h"
 #include "host/output.h"
 #include "host/output_files.h"
@@ -65,7 +66,7 @@ int run(const Command &command) {
     outputs.write(report);
     if (command.strict)
         for (const EntryResult &r : report.results)
-            if (!r.ok()) return 1;
+            if (!r.ok() && r.status != Status::NotRun) return 1;
     return 0;
 }
 
@@ -76,7 +77,14 @@ int main(int argc, char **argv) {
         int status = 0;
         const auto command = parseCommandLine(argc, argv, status);
         if (!command) return status;
+        if (command->kind == Command::Compare) {
+            compareRuns(command->oldJson, command->newJson, std::cout);
+            return 0;
+        }
         return command->kind == Command::List ? listPlugins(command->plugins) : run(*command);
+    } catch (const CompareInputError &e) {
+        fmt::print(stderr, "fftbench: {}\n", e.what());
+        return 2;
     } catch (const UsageError &e) {
         fmt::print(stderr, "fftbench: {}\n", e.what());
         return 2;

@@ -35,7 +35,9 @@ void matrix(std::ostream &out, const std::vector<EntrySeries> &series,
     out << "\n";
 }
 
-std::string failureMark(const EntryResult &r) { return fmt::format("✗ {}", statusName(r.status)); }
+std::string failureMark(const EntryResult &r) {
+    return r.status == Status::NotRun ? std::string("not run") : fmt::format("✗ {}", statusName(r.status));
+}
 
 // A figure drawn from the times, or why there is none.
 std::string timedCell(const EntryResult &r, double value, int digits) {
@@ -49,19 +51,44 @@ void writeMarkdown(std::ostream &out, const RunReport &report) {
     const auto series = seriesOf(report);
     const auto sizes = sizesOf(report);
 
+    out << "### What ran\n\n";
+    for (const std::string &line : whatRanLines(report)) out << "- " << line << "\n";
+    out << "\n";
+
     out << "### GFLOPS (5 N log2 N / median time)\n\n"
-        << "A cell marked ✗ holds a result that failed the check; it has no speed.\n\n";
+        << "A cell marked ✗ holds a result that failed the check; it has no speed. \"not run\": "
+           "the array offset breaks the entry's alignment contract. \"(time-limited)\": the FFTW "
+           "plan was cut short by the planning limit, so it understates FFTW.\n\n";
     if (const std::string note = emulationNote(report); !note.empty())
         out << "A cell marked emulated holds a result that passed the check under emulation; "
                "it has no speed. " << note << "\n";
-    matrix(out, series, sizes,
-           [](const EntryResult &r) { return timedCell(r, r.gflops(), 1); });
+    matrix(out, series, sizes, [](const EntryResult &r) {
+        return r.ok() ? timedCell(r, r.gflops(), 1) + speedMark(r) : failureMark(r);
+    });
 
-    if (!report.reference.empty()) {
-        out << fmt::format("### Speed relative to {} at the same N\n\n", report.reference);
-        matrix(out, series, sizes,
-               [](const EntryResult &r) { return timedCell(r, r.ratio, 2); });
+    if (!report.reference.empty() && !report.references.empty()) {
+        out << fmt::format("### Speed relative to the strongest {} plan of the run at the same N\n\n",
+                           report.reference)
+            << "The denominator at each size, the fastest checked plan among the FFTW builds "
+               "(complete plans first):\n\n";
+        for (const SizeReference &ref : report.references)
+            out << fmt::format("- N = {}: {}\n", sizeLabel(ref.n), referenceText(ref));
+        out << "\nA ratio marked \"(vs time-limited)\" is against a plan cut short by the "
+               "planning limit: it flatters the entry, and belongs in no summary.\n\n";
+        matrix(out, series, sizes, [](const EntryResult &r) {
+            return r.ok() ? timedCell(r, r.ratio, 2) + ratioMark(r) : failureMark(r);
+        });
     }
+
+    out << "### Accuracy against FFTW in double precision\n\n"
+        << "Relative rms (L2) error ‖X − Xref‖₂ / ‖Xref‖₂ of the checked result:\n\n";
+    matrix(out, series, sizes, [](const EntryResult &r) {
+        return r.status == Status::NotRun ? failureMark(r) : scientificOrDash(r.rmsError);
+    });
+    out << "Relative max error max|X − Xref| / max|Xref|:\n\n";
+    matrix(out, series, sizes, [](const EntryResult &r) {
+        return r.status == Status::NotRun ? failureMark(r) : scientificOrDash(r.error);
+    });
 
     out << "### Per-call preparation in ns (the twiddle table; paid once per call, whatever its "
            "repetitions, and not in the times above)\n\n";
@@ -102,7 +129,7 @@ void writeMarkdown(std::ostream &out, const RunReport &report) {
     for (const EntrySeries &s : series) {
         std::vector<std::string> failed;
         for (const EntryResult *r : s.points)
-            if (!r->ok()) failed.push_back(fmt::format("N = {}: {}", sizeLabel(r->n), verdictText(*r)));
+            if (!r->ok() && r->status != Status::NotRun) failed.push_back(fmt::format("N = {}: {}", sizeLabel(r->n), verdictText(*r)));
         if (failed.empty()) continue;
         anyFailure = true;
         out << fmt::format("- {}: {} of {} sizes failed; first: {}\n", s.label, failed.size(),

@@ -100,6 +100,16 @@ std::vector<std::uint32_t> parseSlots(const std::string &text) {
     return sortedUnique(std::move(slots));
 }
 
+std::int32_t parseOffset(const std::string &raw) {
+    const std::string s = trim(raw);
+    std::int64_t value = 0;
+    if (!parseInteger(s, value) || value < 0 || value > 62 || value % 2 != 0)
+        throw UsageError(fmt::format("bad --offset '{}' (an even number of bytes from 0 to 62)", raw));
+    return static_cast<std::int32_t>(value);
+}
+
+std::int32_t requiredAlignment(std::uint32_t flags) { return (flags & 0x008) ? 16 : 4; }
+
 std::vector<std::int32_t> defaultSizes() {
     std::vector<std::int32_t> sizes;
     for (std::int32_t n = 16; n <= 65536; n *= 2) sizes.push_back(n);

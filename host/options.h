@@ -24,7 +24,16 @@ struct RunSettings {
     std::uint32_t seed = 1;                // of the random input
     std::int32_t boundFrom = 1 << 18;      // report the memory bound from this N on
     std::string reference = "FFTW_PATIENT";  // entry whose speed the ratios divide by
+    std::int32_t offsetBytes = 0;          // every array starts this far past a 64-byte boundary
 };
+
+// "--offset" text: an even number of bytes from 0 to 62.
+std::int32_t parseOffset(const std::string &text);
+
+// The alignment an entry's arrays need, told by its flags: 16 bytes for SSE
+// entries (flag 0x008; their networks move the destination and twiddles with
+// aligned 16-byte loads and stores), a float's otherwise.
+std::int32_t requiredAlignment(std::uint32_t flags);
 
 // "64,1024", "16..2^20", "16..65536,2^18..2^20": single sizes and ranges of
 // powers of two, each a decimal number or 2^k. Sorted, without repeats.

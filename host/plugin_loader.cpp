@@ -105,6 +105,11 @@ std::unique_ptr<Plugin> Plugin::load(const std::string &path) {
     plugin->planningTime_ =
         reinterpret_cast<GetPlanningTimeFn>(dlsym(handle, PEER_GET_PLANNING_TIME));
     plugin->handle_ = handle;
+    // A peer names itself and its build; the name stands in for the file's.
+    if (auto name = reinterpret_cast<GetPeerNameFn>(dlsym(handle, PEER_GET_NAME)))
+        if (const char *text = name(); text && *text) plugin->label_ = text;
+    if (auto build = reinterpret_cast<GetPeerBuildFn>(dlsym(handle, PEER_GET_BUILD)))
+        if (const char *text = build()) plugin->build_ = text;
 
     plugin->circuit_ = circuit();
     plugin->entryCount_ = count();

@@ -50,7 +50,10 @@ public:
     const std::string &path() const { return path_; }
     // Short name for tables: the file name without "lib" and ".so"; a DLL's
     // keeps ".dll", so that it stands apart from the same library for Linux.
+    // A peer exporting getPeerName is labelled by what it returns.
     const std::string &label() const { return label_; }
+    // What a peer says it was built from (getPeerBuild); empty otherwise.
+    const std::string &build() const { return build_; }
     std::uint32_t circuitSignature() const { return circuit_; }
     const std::string &creatorSignature() const { return creator_; }
     std::uint32_t entryCount() const { return entryCount_; }
@@ -82,7 +85,7 @@ public:
 
 private:
     Plugin() = default;
-    std::string path_, label_, creator_;
+    std::string path_, label_, creator_, build_;
     void *handle_ = nullptr;
     std::uint32_t circuit_ = 0, entryCount_ = 0;
     std::array<SlotInfo, SOAFFT_SLOT_COUNT> slots_{};

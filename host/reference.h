@@ -10,6 +10,15 @@ namespace fftbench {
 double relativeError(std::size_t n, const float *srcRe, const float *srcIm,
                      const float *dstRe, const float *dstIm);
 
+struct ResultError {
+    double max = 0;  // max_k |X[k] - Xref[k]| / max_k |Xref[k]|
+    double rms = 0;  // sqrt(sum |X - Xref|^2 / sum |Xref|^2), the relative L2 error
+};
+
+// Both errors against FFTW in double; NaN in both when the result holds NaN.
+ResultError resultError(std::size_t n, const float *srcRe, const float *srcIm,
+                        const float *dstRe, const float *dstIm);
+
 // The worse of two errors; NaN, a result holding NaN, is worse than any.
 double worseError(double a, double b);
 

@@ -10,6 +10,7 @@ const char *statusName(Status status) {
     case Status::Crashed: return "crashed";
     case Status::TimedOut: return "timed-out";
     case Status::Failed: return "failed";
+    case Status::NotRun: return "not-run";
     }
     return "failed";
 }

@@ -10,9 +10,10 @@
 
 namespace fftbench {
 
-enum class Status { Ok, Wrong, OutOfBounds, Crashed, TimedOut, Failed };
+enum class Status { Ok, Wrong, OutOfBounds, Crashed, TimedOut, Failed, NotRun };
 
-// "ok", "wrong", "out-of-bounds", "crashed", "timed-out", "failed".
+// "ok", "wrong", "out-of-bounds", "crashed", "timed-out", "failed", "not-run"
+// (the arrays break the entry's alignment contract at the chosen offset).
 const char *statusName(Status status);
 
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -32,14 +33,20 @@ struct EntryResult {
     double nsMin = kNaN, nsMedian = kNaN;  // per transform; set only when ok
     double prepNs = kNaN;  // what a call does once whatever its loops (twiddle table); when ok
     double error = kNaN;                   // max|X - Xref| / max|Xref|
+    double rmsError = kNaN;                // ||X - Xref||_2 / ||Xref||_2
     double planSeconds = kNaN;             // reported by planning peers
     bool planFromWisdom = false, planTimeLimited = false;
     double ratio = kNaN;   // GFLOPS over the reference entry's at the same N
+    bool ratioVsLimited = false;  // that reference's plan was cut short by the planning limit
     int passes = 0;        // passes over the data, when the name tells the radix
     double boundNs = kNaN; // 1.3 x (passes + 1) x plain copy time
     bool emulated = false; // ran emulated: checked, but its times are dropped
 
     bool ok() const { return status == Status::Ok; }
+    // A figure that stands on a plan cut short by the planning limit: the
+    // plan's own speed, or a ratio to it. Marked in every output, left out
+    // of every summary.
+    bool weakened() const { return planTimeLimited || ratioVsLimited; }
     // From the median time, and the best from the minimum; NaN unless ok and
     // timed on the processor itself.
     double gflops() const { return ok() ? flopsPerTransform(n) / nsMedian : kNaN; }
@@ -55,10 +62,31 @@ struct PluginSummary {
     std::string label, path, creator;
     std::uint32_t circuit = 0, entryCount = 0;
     std::string emulation;  // Plugin::emulation()
+    std::string build;      // what a peer says it was built from; empty otherwise
+};
+
+// The ratios' denominator at one size: the fastest checked plan of the
+// reference entry among all plug-ins (each FFTW build's FFTW_PATIENT),
+// complete plans before any cut short by the planning limit.
+struct SizeReference {
+    std::int32_t n = 0;
+    std::string plugin, entry;
+    bool timeLimited = false;
+};
+
+// The machine a run was on.
+struct MachineInfo {
+    std::string cpu;       // model name
+    std::string isa;       // the instruction sets among those that matter here, "sse2 avx avx2 fma avx512f ..."
+    std::string isaCap;    // SOAFFT_ISA in force, "" when unset
+    int cpus = 0;
 };
 
 struct RunReport {
     std::string command;
+    MachineInfo machine;
+    std::int32_t offsetBytes = 0;      // arrays start this far past a 64-byte boundary
+    std::vector<SizeReference> references;
     std::vector<PluginSummary> plugins;
     std::vector<EntryResult> results;  // by size, then plug-in and slot
     std::vector<CopyTime> copies;

@@ -28,10 +28,14 @@ RunPlan planRun(const Command &command, const std::function<void(const std::stri
     std::vector<std::string> paths = command.plugins;
     if (paths.empty()) paths = {defaultPluginPath()};
     const auto chosen = command.entries.empty() ? std::vector<std::uint32_t>{} : parseSlots(command.entries);
-    bool peerNamed = false;
-    for (const std::string &path : paths) peerNamed |= canonical(path) == canonical(command.peerPath);
-    const bool addPeer = !command.noPeer && !peerNamed;
-    if (addPeer) paths.push_back(command.peerPath);
+    // The peers follow the named plug-ins, each unless named among them.
+    const std::size_t namedCount = paths.size();
+    if (!command.noPeer)
+        for (const std::string &peer : command.peerPaths) {
+            bool named = false;
+            for (std::size_t i = 0; i < namedCount; ++i) named |= canonical(paths[i]) == canonical(peer);
+            if (!named) paths.push_back(peer);
+        }
 
     RunPlan plan;
     for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -43,7 +47,7 @@ RunPlan planRun(const Command &command, const std::function<void(const std::stri
         }
         const Plugin &p = *plan.plugins.back();
         // --entries chooses among the named plug-ins; the peer runs whole.
-        const bool isPeer = addPeer && i + 1 == paths.size();
+        const bool isPeer = i >= namedCount;
         BenchTarget target{&p, chosen.empty() || isPeer ? namedSlots(p) : chosen};
         for (std::uint32_t s : target.slots)
             if (!p.slots()[s].named())

@@ -104,7 +104,7 @@ void takeResult(const runner::Result &r, std::int32_t n, const RunSettings &sett
     }
     ChildReport &report = outcome.report;
     recordMeasurement(report, r.figures);
-    report.error = 0;
+    report.error = report.rmsError = 0;
     const auto count = static_cast<std::size_t>(n);
     for (std::size_t t = 0; t < callers; ++t) {
         ArraySet input(count);
@@ -119,8 +119,9 @@ void takeResult(const runner::Result &r, std::int32_t n, const RunSettings &sett
             outcome.why = "runner returned arrays of another size";
             return;
         }
-        report.error = worseError(report.error, relativeError(count, input[kSrcRe], input[kSrcIm],
-                                                              re.data(), im.data()));
+        const ResultError e = resultError(count, input[kSrcRe], input[kSrcIm], re.data(), im.data());
+        report.error = worseError(report.error, e.max);
+        report.rmsError = worseError(report.rmsError, e.rms);
     }
     report.final = 1;
     outcome.kind = ChildOutcome::Finished;
@@ -166,7 +167,7 @@ ChildOutcome runThroughRunner(const RunnerCommand &runner, const std::string &pl
     Spawned s = spawn(runner,
                       {"run", plugin, std::to_string(slot), std::to_string(n), std::to_string(settings.seed),
                        fmt::format("{:.9g}", settings.minTimeSeconds), std::to_string(settings.repeat),
-                       std::to_string(settings.threads)},
+                       std::to_string(settings.threads), std::to_string(settings.offsetBytes)},
                       false);
     ChildOutcome outcome;
     bool answered = false;

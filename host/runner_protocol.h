@@ -8,7 +8,8 @@
 // Requests are the runner's command line:
 //   fftbench-runner describe PLUGIN
 //       -> Description, or Error
-//   fftbench-runner run PLUGIN SLOT N SEED MIN_TIME_S REPEAT THREADS
+//   fftbench-runner run PLUGIN SLOT N SEED MIN_TIME_S REPEAT THREADS [OFFSET]
+//       (OFFSET: bytes past a 64-byte boundary at which every array starts; 0)
 //       -> Progress ... then Result, Fault, Crash or Error
 #pragma once
 

@@ -19,7 +19,8 @@ void writeTable(std::ostream &out, const RunReport &report) {
     std::vector<std::string> head = {"plug-in", "slot", "entry",     "loops",
                                      "min ns",  "median ns", "prep ns", "GFLOPS"};
     if (!ratioHead.empty()) head.push_back(ratioHead);
-    head.push_back("error");
+    head.push_back("max error");
+    head.push_back("rms error");
     if (anyPlan) head.push_back("plan s");
     if (anyBound) {
         head.push_back("bound ns");
@@ -35,9 +36,11 @@ void writeTable(std::ostream &out, const RunReport &report) {
                                         fixedOrDash(r.nsMin, 1),
                                         fixedOrDash(r.nsMedian, 1),
                                         fixedOrDash(r.prepNs, 0),
-                                        noSpeedMark(r).empty() ? fixedOrDash(r.gflops(), 2) : noSpeedMark(r)};
-        if (!ratioHead.empty()) row.push_back(fixedOrDash(r.ratio, 2));
+                                        noSpeedMark(r).empty() ? fixedOrDash(r.gflops(), 2) + speedMark(r)
+                                                               : noSpeedMark(r)};
+        if (!ratioHead.empty()) row.push_back(fixedOrDash(r.ratio, 2) + ratioMark(r));
         row.push_back(scientificOrDash(r.error));
+        row.push_back(scientificOrDash(r.rmsError));
         if (anyPlan) row.push_back(planText(r));
         if (anyBound) {
             row.push_back(fixedOrDash(r.boundNs, 0));
@@ -69,6 +72,8 @@ void writeTable(std::ostream &out, const RunReport &report) {
         return text + "\n";
     };
 
+    for (const std::string &l : whatRanLines(report)) out << l << "\n";
+    out << "\n";
     std::int32_t currentN = 0;
     for (std::size_t i = 0; i < report.results.size(); ++i) {
         const EntryResult &r = report.results[i];
@@ -78,15 +83,25 @@ void writeTable(std::ostream &out, const RunReport &report) {
             for (const CopyTime &c : report.copies)
                 if (c.n == r.n)
                     title += fmt::format("   (plain copy of both arrays: {:.0f} ns)", c.nsMedian);
+            for (const SizeReference &ref : report.references)
+                if (ref.n == r.n) title += "   ratios against " + referenceText(ref);
             out << (i ? "\n" : "") << title << "\n" << line(head);
         }
         out << line(rows[i]);
     }
+    const auto notRun = std::count_if(report.results.begin(), report.results.end(),
+                                      [](const EntryResult &r) { return r.status == Status::NotRun; });
     const auto failed = std::count_if(report.results.begin(), report.results.end(),
-                                      [](const EntryResult &r) { return !r.ok(); });
-    out << fmt::format("\n{} results, {} checked and accurate, {} failed (error bound {:.0e})\n",
-                       report.results.size(), report.results.size() - failed, failed,
+                                      [](const EntryResult &r) { return !r.ok(); }) - notRun;
+    out << fmt::format("\n{} results, {} checked and accurate, {} failed (error bound {:.0e})",
+                       report.results.size(), report.results.size() - failed - notRun, failed,
                        report.maxError);
+    if (notRun) out << fmt::format(", {} not run at offset {}", notRun, report.offsetBytes);
+    out << "\n";
+    if (std::any_of(report.results.begin(), report.results.end(),
+                    [](const EntryResult &r) { return r.weakened(); }))
+        out << "(time-limited): the FFTW plan was cut short by the planning limit; such figures "
+               "understate FFTW\n";
     out << emulationNote(report);
 }
 

@@ -50,6 +50,7 @@ void judge(const ChildOutcome &outcome, double maxError, double timeoutSeconds,
 
     result.loops = r.loops;
     result.error = r.error;
+    result.rmsError = r.rmsError;
     if (r.planSeconds >= 0) {
         result.planSeconds = r.planSeconds;
         result.planFromWisdom = (r.planFlags & PEER_PLAN_FROM_WISDOM) != 0;
@@ -57,7 +58,17 @@ void judge(const ChildOutcome &outcome, double maxError, double timeoutSeconds,
     }
     if (r.damaged[0]) {
         result.status = Status::OutOfBounds;
-        result.detail = fmt::format("wrote in front of {} (canary)", r.damaged);
+        std::string where;
+        for (std::size_t start = 0; start < sizeof r.damaged && r.damaged[start];) {
+            const std::string all(r.damaged);
+            const std::size_t comma = std::min(all.find(',', start), all.size());
+            const std::string name = all.substr(start, comma - start);
+            where += (where.empty() ? "" : ", ") +
+                     (name.rfind("behind ", 0) == 0 ? name : "in front of " + name);
+            start = comma + 1;
+            if (comma == all.size()) break;
+        }
+        result.detail = fmt::format("wrote {} (canary)", where);
     } else if (r.sourceChanged) {
         result.status = Status::OutOfBounds;
         result.detail = "wrote into the source arrays";

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # `make bench`: runs fftbench's default comparison (all entries of
-# libsoafft.so beside FFTW's ESTIMATE, MEASURE and PATIENT plans) over the
-# default sizes and 2^18 ... 2^20, prints the table, writes CSV, JSON and an
-# SVG plot under build/bench/, and regenerates docs/benchmarks.md. Where wine
-# runs 32-bit programs, the mingw32 build's soafft.dll is timed beside
-# libsoafft.so, through fftbench-runner.exe; where they run emulated, its
-# results are checked and shown without speed.
+# libsoafft.so beside the ESTIMATE, MEASURE and PATIENT plans of two FFTW
+# builds: Debian's, and one built here for this processor by
+# scripts/build-fftw.sh, once) over the default sizes and 2^18 ... 2^20,
+# then a short sweep with every array 16 bytes past a 64-byte boundary;
+# prints the tables, writes CSV, JSON and SVG under build/bench/, and
+# regenerates docs/benchmarks.md. Where wine runs 32-bit programs, the
+# mingw32 build's soafft.dll is timed beside libsoafft.so, through
+# fftbench-runner.exe; where they run emulated, its results are checked
+# and shown without speed.
 #
-# BENCH_SIZES=64,1024 scripts/bench.sh: a short sweep, written to build/bench/
-# only (docs/ keeps the full one).
+# BENCH_SIZES=64,1024 scripts/bench.sh: a short sweep (the offset sweep at
+# the same sizes), written to build/bench/ only (docs/ keeps the full one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +20,18 @@ fftbench=$build/host/fftbench
 out=build/bench
 mkdir -p "$out" docs
 sizes=${BENCH_SIZES:-16..65536,2^18..2^20}
+
+# FFTW built for this processor: once, into the build tree; then the peer
+# that carries it inside itself.
+fftw_note="FFTW built here: none (not built)."
+if reason=$(scripts/build-fftw.sh); then
+  cmake --preset release -DSOAFFT_FFTW_NATIVE_DIR="$PWD/build/fftw-native/install" >/dev/null
+  cmake --build --preset release --target fftwpeer-native fftbench
+  fftw_note="FFTW built here by scripts/build-fftw.sh from Debian's source package: $(sed -n 's/^configure=//p' build/fftw-native/install/soafft-build.txt)."
+else
+  echo "bench: FFTW for this processor cannot be built here ($reason); running with Debian's FFTW only" >&2
+  fftw_note="FFTW built here: none ($reason); Debian's FFTW only."
+fi
 
 plugins=("$build/plugin/libsoafft.so")
 dll_note="The 32-bit Windows DLL was not timed: wine cannot run 32-bit programs here."
@@ -39,19 +54,26 @@ else
   echo "bench: wine cannot run 32-bit programs here; timing libsoafft.so and FFTW only" >&2
 fi
 
-# FFTW_PATIENT plans from scratch take about 95 s at 2^18 here and several
-# minutes above; the limit keeps a run within a quarter of an hour. Complete
-# plans go to the wisdom file ($build/fftw-wisdom.dat), so later runs do not
-# plan them again; plans that hit the limit are marked "time-limited" and are
-# not kept. `fftbench run --sizes 2^19..2^20 --plan-time-limit 0` once stores
-# complete ones.
-args=(run "${plugins[@]}" --sizes "$sizes" --plan-time-limit 120
+# FFTW_PATIENT plans from scratch take minutes at 2^19 and 2^20. Complete
+# plans go to each build's wisdom file ($build/fftw-wisdom.dat and
+# fftw-wisdom-native.dat), so later runs do not plan them again; a plan that
+# hits the limit is marked "time-limited" in every output, kept out of every
+# summary, and not stored, so the next run plans it again.
+plan_limit=${BENCH_PLAN_TIME_LIMIT:-600}
+args=(run "${plugins[@]}" --sizes "$sizes" --plan-time-limit "$plan_limit"
       --csv "$out/fftbench.csv" --json "$out/fftbench.json" --plot "$out/fftbench.svg"
       --markdown "$out/fftbench.md")
-
 "$fftbench" "${args[@]}"
+
+# The speed a host with 16-byte aligned arrays gets (a 64-bit Windows heap).
+offset_sizes=${BENCH_SIZES:-64,1024,16384,2^18}
+offset_args=(run "${plugins[@]}" --sizes "$offset_sizes" --offset 16 --plan-time-limit "$plan_limit"
+             --csv "$out/fftbench-offset16.csv" --json "$out/fftbench-offset16.json"
+             --markdown "$out/fftbench-offset16.md")
+"$fftbench" "${offset_args[@]}"
+
 if [ -n "${BENCH_SIZES:-}" ]; then
-  echo "wrote $out/fftbench.{csv,json,svg,md} (short sweep; docs/ left as it is)"
+  echo "wrote $out/fftbench.{csv,json,svg,md} and $out/fftbench-offset16.{csv,json,md} (short sweep; docs/ left as it is)"
   exit 0
 fi
 
@@ -65,9 +87,9 @@ flags=$(grep -o -w -E 'sse2|avx2|avx512f' /proc/cpuinfo | sort -u | tr '\n' ' ' 
   echo "Written by \`make bench\` (scripts/bench.sh); do not edit by hand."
   echo
   echo "- Machine: $machine ($flags), $(uname -sr); shared with other work, so figures are noisy."
-  echo "- FFTW $(pkg-config --modversion fftw3f) (Debian), single precision, split arrays, out of place, one thread."
+  echo "- FFTW $(pkg-config --modversion fftw3f) twice, single precision, split arrays, out of place, one thread: Debian's package, and $fftw_note"
   echo "- Date: $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown)."
-  echo "- Command: \`fftbench ${args[*]}\` (fftbench is build/release/host/fftbench)"
+  echo "- Commands: \`fftbench ${args[*]}\`, then \`fftbench ${offset_args[*]}\` (fftbench is build/release/host/fftbench)"
   echo "- $dll_note"
   echo
   echo "Each entry runs in a child process of its own on arrays between guard pages;"
@@ -76,14 +98,20 @@ flags=$(grep -o -w -E 'sse2|avx2|avx512f' /proc/cpuinfo | sort -u | tr '\n' ' ' 
   echo "\`loops\` (an entry's twiddle table) is timed with loops = 0, taken out, and"
   echo "shown apart as the per-call preparation. After timing, the result is checked against FFTW in double"
   echo "precision: max|X − Xref| / max|Xref| above 1e-4 is a failure and has no speed."
-  echo "FFTW_PATIENT planning is limited to 120 s a size: where it was cut short the"
-  echo "planning table says \"time-limited\" and FFTW used the best plan it had by then"
-  echo "(about a MEASURE plan), so ratios at those sizes are against a weaker FFTW. Full"
-  echo "PATIENT planning takes minutes at 2^19 and 2^20; run"
-  echo "\`fftbench run --sizes 2^19..2^20 --plan-time-limit 0\` once to store it as wisdom."
+  echo "Ratios are against the strongest FFTW_PATIENT plan of the run at each size"
+  echo "(the faster of the two builds, complete plans first); the tables say which."
+  echo "FFTW_PATIENT planning is limited to $plan_limit s a size: a plan cut short is"
+  echo "marked \"(time-limited)\" wherever it or a ratio to it appears, and a later"
+  echo "\`make bench\` plans it again (complete plans are kept as wisdom, per build)."
   echo
   echo "![GFLOPS against N](benchmarks.svg)"
   echo
   cat "$out/fftbench.md"
+  echo "## Arrays 16 bytes past a 64-byte boundary"
+  echo
+  echo "What a host whose heap gives 16-byte alignment gets: every array of every entry"
+  echo "and of FFTW starts 16 bytes past a 64-byte boundary (\`--offset 16\`)."
+  echo
+  sed 's/^### /#### /' "$out/fftbench-offset16.md"
 } > docs/benchmarks.md
 echo "wrote $out/fftbench.{csv,json,svg,md} and docs/benchmarks.md"

@@ -7,7 +7,9 @@
 #  - the progress line goes to a terminal on stderr, never to a redirected
 #    stdout, and nothing extra is printed when stderr is no terminal;
 #  - a 32-bit Windows plug-in that cannot be run here gets one line on
-#    stderr and the rest of the run goes on.
+#    stderr and the rest of the run goes on;
+#  - a bad --offset, and `compare` of a missing, malformed or foreign JSON
+#    file, give one line and status 2; `compare` of two runs gives 0.
 set -u
 fftbench=$1 misbehaving=$2 runner=$3
 out=$(mktemp -d)
@@ -65,6 +67,32 @@ status=$?
 [ "$(wc -l <"$out/stderr")" -eq 1 ] && grep -q 'fake.dll: a 32-bit Windows plug-in, but wine is not installed; skipped' "$out/stderr" ||
     fail "with a DLL that cannot run, stderr: $(cat "$out/stderr")"
 grep -q 'plain DFT .* ok' "$out/table" || fail "the run did not go on without the DLL: $(cat "$out/table")"
+
+# One line and status 2, nothing on stdout: `fftbench ARGS...`.
+one_line_status_2() {
+    "$fftbench" "$@" >"$out/stdout" 2>"$out/stderr"
+    status=$?
+    [ $status -eq 2 ] || fail "$*: status $status, not 2"
+    [ "$(wc -l <"$out/stderr")" -eq 1 ] || fail "$*: stderr is not one line: $(cat "$out/stderr")"
+    [ ! -s "$out/stdout" ] || fail "$*: something was printed on stdout"
+}
+for offset in 3 -16 64 abc ""; do
+    one_line_status_2 run "$misbehaving" --entries 2 --no-peer --sizes 64 --timeout 600 --offset "$offset"
+done
+
+# shellcheck disable=SC2086
+"$fftbench" $good --json "$out/old.json" >/dev/null 2>&1 &&
+"$fftbench" $good --offset 16 --json "$out/new.json" >/dev/null 2>&1 || fail "runs for compare failed"
+"$fftbench" compare "$out/old.json" "$out/new.json" >"$out/compare" 2>"$out/stderr"
+[ $? -eq 0 ] || fail "compare of two runs: status not 0: $(cat "$out/stderr")"
+grep -q '^runs differ in offset bytes: 0 | 16$' "$out/compare" || fail "compare: offset difference not told: $(cat "$out/compare")"
+grep -q 'misbehaving_plugin  *7  *plain DFT  *128 ' "$out/compare" || fail "compare: no row for slot 7 at 128: $(cat "$out/compare")"
+printf '{"results": [' >"$out/broken.json"
+echo '{"results": []}' >"$out/foreign.json"
+for pair in "$out/old.json $out/missing.json" "$out/broken.json $out/new.json" "$out/old.json $out/foreign.json"; do
+    # shellcheck disable=SC2086
+    one_line_status_2 compare $pair
+done
 
 [ $failures -eq 0 ] || exit 1
 echo "fftbench command line: all cases passed"

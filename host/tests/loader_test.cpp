@@ -78,3 +78,32 @@ TEST(ShiftJis, EscapesBytesThatDoNotConvert) {
 
 }  // namespace
 }  // namespace fftbench
+
+namespace fftbench {
+namespace {
+
+// Both FFTW peers in one process, each calling its own FFTW: the builds share
+// the soname libfftw3f.so.3, so a peer that resolved to the other's library
+// would report that library's version string (the SIMD it was built with).
+TEST(Loader, EachFftwPeerNamesAndCallsItsOwnBuild) {
+    const auto debian = Plugin::load(FFTW_PEER);
+    EXPECT_EQ(debian->label(), "FFTW 3.3.10 Debian");
+    EXPECT_NE(debian->build().find("Debian package"), std::string::npos) << debian->build();
+#ifdef FFTW_NATIVE_PEER
+    const auto native = Plugin::load(FFTW_NATIVE_PEER);
+    EXPECT_EQ(native->label().rfind("FFTW 3.3.10 built here: ", 0), 0u) << native->label();
+    EXPECT_NE(native->build().find("configure --enable-float"), std::string::npos) << native->build();
+    const std::string debianLibrary = debian->build().substr(0, debian->build().find(';'));
+    const std::string nativeLibrary = native->build().substr(0, native->build().find(';'));
+    EXPECT_NE(debianLibrary, nativeLibrary);
+    if (native->label().find("avx512") != std::string::npos) {
+        EXPECT_NE(nativeLibrary.find("-avx512"), std::string::npos) << nativeLibrary;
+    }
+    EXPECT_EQ(debianLibrary.find("-avx512"), std::string::npos) << debianLibrary;
+#else
+    GTEST_SKIP() << "FFTW for this processor is not built (scripts/build-fftw.sh)";
+#endif
+}
+
+}  // namespace
+}  // namespace fftbench

@@ -203,11 +203,84 @@ TEST(Output, PlotIsAnSvgWithOneLinePerCheckedEntry) {
     EXPECT_NE(svg.find("<svg"), std::string::npos);
     EXPECT_NE(svg.find("fftwpeer #2 FFTW_PATIENT"), std::string::npos);
     EXPECT_NE(svg.find("soafft #2 Radix4 SSE"), std::string::npos);
-    EXPECT_NE(svg.find("speed / FFTW_PATIENT"), std::string::npos);  // the ratio panel
+    EXPECT_NE(svg.find("speed / strongest FFTW_PATIENT"), std::string::npos);  // the ratio panel
     EXPECT_EQ(svg.find("\u5468"), std::string::npos);             // no CJK to draw
     EXPECT_EQ(svg.find("quoted"), std::string::npos);  // the failed entry has no line
     std::remove(path.c_str());
     EXPECT_THROW(writePlot(::testing::TempDir() + "plot.gif", sampleReport()), std::runtime_error);
+}
+
+// The sample's FFTW plan was cut short by the planning limit and is the
+// only reference: its speed and every ratio to it carry the mark in each
+// form, and the accuracy and what ran are there too.
+TEST(Output, TimeLimitedCellsAreMarkedInEveryForm) {
+    RunReport report = sampleReport();
+    report.offsetBytes = 16;
+    report.machine = {"Test CPU 9000", "sse2 avx2 avx512f", "avx2", 8};
+    report.plugins.push_back({"FFTW 3.3.10 built here: avx512 fma", "/x/libfftwpeer-native.so", "FFTW3 float peer",
+                              3, 3, "fftw-3.3.10-sse2-avx-avx2-avx2_128-avx512; configure --enable-avx512"});
+    report.references = {{1 << 18, "fftwpeer", "FFTW_PATIENT", true}};
+    for (EntryResult &r : report.results) {
+        r.rmsError = 3e-7;
+        r.ratioVsLimited = r.ok();
+    }
+    const std::string limitedSpeed = fmt::format("{:.2f} (time-limited)", report.results[2].gflops());
+
+    std::ostringstream table, csv, json, markdown;
+    writeTable(table, report);
+    writeCsv(csv, report);
+    writeJson(json, report);
+    writeMarkdown(markdown, report);
+
+    EXPECT_NE(table.str().find(limitedSpeed), std::string::npos) << table.str();
+    EXPECT_NE(table.str().find("0.50 (vs time-limited)"), std::string::npos);
+    EXPECT_NE(table.str().find("ratios against fftwpeer FFTW_PATIENT (time-limited)"), std::string::npos);
+    EXPECT_NE(table.str().find("3.00e-07"), std::string::npos);
+    for (const std::string &what : {"Test CPU 9000", "SOAFFT_ISA=avx2", "16 bytes past a 64-byte boundary",
+                                    "configure --enable-avx512"}) {
+        EXPECT_NE(table.str().find(what), std::string::npos) << what;
+        EXPECT_NE(markdown.str().find(what), std::string::npos) << what;
+    }
+
+    std::istringstream lines(csv.str());
+    std::string line;
+    std::getline(lines, line);
+    const auto header = csvFields(line);
+    auto column = [&](const std::string &name) {
+        return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    };
+    std::vector<std::vector<std::string>> rows;
+    while (std::getline(lines, line)) rows.push_back(csvFields(line));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][column("ratio_vs_time_limited")], "1");
+    EXPECT_EQ(rows[0][column("ratio_reference")], "fftwpeer FFTW_PATIENT");
+    EXPECT_EQ(rows[1][column("ratio_vs_time_limited")], "");  // failed: no ratio to mark
+    EXPECT_EQ(rows[2][column("plan_time_limited")], "1");
+    EXPECT_EQ(rows[0][column("rms_error")], "3e-07");
+    EXPECT_EQ(rows[0][column("offset_bytes")], "16");
+    EXPECT_EQ(rows[0][column("cpu")], "Test CPU 9000");
+
+    const auto root = nlohmann::json::parse(json.str());
+    EXPECT_EQ(root["results"][0]["ratio_vs_time_limited"], true);
+    EXPECT_EQ(root["results"][2]["plan"]["time_limited"], true);
+    EXPECT_EQ(root["references"][0]["time_limited"], true);
+    EXPECT_EQ(root["results"][0]["rms_error"], 3e-7);
+    EXPECT_EQ(root["settings"]["offset_bytes"], 16);
+    EXPECT_EQ(root["machine"]["soafft_isa"], "avx2");
+    EXPECT_EQ(root["plugins"][1]["build"], report.plugins[1].build);
+
+    EXPECT_NE(markdown.str().find(fmt::format("| {:.1f} (time-limited) |", report.results[2].gflops())),
+              std::string::npos);
+    EXPECT_NE(markdown.str().find("| 0.50 (vs time-limited) |"), std::string::npos);
+    EXPECT_NE(markdown.str().find("| 3.00e-07 |"), std::string::npos);
+
+    const std::string path = ::testing::TempDir() + "fftbench_limited.svg";
+    writePlot(path, report);
+    std::ifstream in(path);
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(svg.find("cut short by the planning limit (time-limited)"), std::string::npos);
+    EXPECT_NE(svg.find("relative rms error"), std::string::npos);  // the accuracy panel
+    std::remove(path.c_str());
 }
 
 }  // namespace

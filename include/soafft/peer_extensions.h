@@ -22,6 +22,15 @@ enum {
 typedef double (*GetPlanningTimeFn)(uint32_t entry, int32_t n, uint32_t *planFlags);
 #define PEER_GET_PLANNING_TIME "getPlanningTime"
 
+/* The peer's name as reports show it ("FFTW 3.3.10 Debian", "FFTW 3.3.10
+ * built here: avx512 fma"), and what it was built from: the version string of
+ * the library it calls, its compiler and configure options. Both strings live
+ * as long as the peer is loaded. */
+typedef const char *(*GetPeerNameFn)(void);
+#define PEER_GET_NAME "getPeerName"
+typedef const char *(*GetPeerBuildFn)(void);
+#define PEER_GET_BUILD "getPeerBuild"
+
 /* Environment read by the FFTW peer when it plans, since the plug-in
  * interface has no configuration call: */
 #define PEER_ENV_WISDOM "FFTBENCH_FFTW_WISDOM"       /* wisdom file; unset or empty: none */

@@ -4,7 +4,14 @@
 // place from the source arrays to the destination arrays; the twiddle arrays
 // are not touched. Slot 0 plans with FFTW_ESTIMATE, 1 with FFTW_MEASURE,
 // 2 with FFTW_PATIENT.
+//
+// Built twice: against Debian's shared libfftw3f (libfftwpeer.so), and, where
+// scripts/build-fftw.sh built FFTW for this processor, with that static
+// library inside it and none of its symbols exported (libfftwpeer-native.so),
+// so the two peers in one fftbench process each call their own FFTW.
+// FFTWPEER_BUILD_TAG ("avx512 fma") and FFTWPEER_CONFIGURE name the second.
 #include <cstring>
+#include <string>
 
 #include "soafft/peer_extensions.h"
 #include "peers/fftw/plan_cache.h"
@@ -21,6 +28,23 @@ constexpr const char *kNames[fftwpeer::kEntryCount] = {"FFTW_ESTIMATE", "FFTW_ME
 static_assert(sizeof kCreator <= SOAFFT_SIGNATURE_BYTES);
 
 bool supportedSize(std::int32_t n) { return n >= 16 && (n & (n - 1)) == 0; }
+
+// "3.3.10" from the library's own version string "fftw-3.3.10-sse2-avx".
+std::string libraryVersion() {
+    std::string v = fftwf_version;
+    if (v.rfind("fftw-", 0) == 0) v.erase(0, 5);
+    return v.substr(0, v.find('-'));
+}
+
+#ifdef FFTWPEER_BUILD_TAG
+const std::string peerName = "FFTW " + libraryVersion() + " built here: " FFTWPEER_BUILD_TAG;
+const std::string peerBuild = std::string(fftwf_version) + "; configure " FFTWPEER_CONFIGURE "; cc " +
+                              fftwf_cc;
+#else
+const std::string peerName = "FFTW " + libraryVersion() + " Debian";
+const std::string peerBuild = std::string(fftwf_version) + "; Debian package " FFTWPEER_DEBIAN_PACKAGE
+                              "; cc " + fftwf_cc;
+#endif
 
 }  // namespace
 
@@ -63,5 +87,9 @@ SOAFFT_EXPORT double getPlanningTime(uint32_t entry, int32_t n, uint32_t *planFl
                           : 0u;
     return info ? info->seconds : -1.0;
 }
+
+SOAFFT_EXPORT const char *getPeerName(void) { return peerName.c_str(); }
+
+SOAFFT_EXPORT const char *getPeerBuild(void) { return peerBuild.c_str(); }
 
 }  // extern "C"

@@ -12,9 +12,20 @@
 namespace fftwpeer {
 namespace {
 
+// Wisdom names the codelets of one FFTW build, so each build keeps its own
+// file: the one built here inserts FFTWPEER_WISDOM_SUFFIX before the
+// extension ("fftw-wisdom.dat" -> "fftw-wisdom-native.dat").
 std::string wisdomPath() {
-    const char *path = std::getenv(PEER_ENV_WISDOM);
-    return path ? path : "";
+    const char *given = std::getenv(PEER_ENV_WISDOM);
+    std::string path = given ? given : "";
+#ifdef FFTWPEER_WISDOM_SUFFIX
+    if (!path.empty()) {
+        const std::size_t slash = path.rfind('/'), dot = path.rfind('.');
+        const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+        path.insert(hasExtension ? dot : path.size(), FFTWPEER_WISDOM_SUFFIX);
+    }
+#endif
+    return path;
 }
 
 }  // namespace
