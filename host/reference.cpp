@@ -9,11 +9,6 @@
 
 namespace fftbench {
 
-double relativeError(std::size_t n, const float *srcRe, const float *srcIm, const float *dstRe,
-                     const float *dstIm) {
-    return resultError(n, srcRe, srcIm, dstRe, dstIm).max;
-}
-
 ResultError resultError(std::size_t n, const float *srcRe, const float *srcIm, const float *dstRe,
                         const float *dstIm) {
     std::vector<double> inRe(srcRe, srcRe + n), inIm(srcIm, srcIm + n), outRe(n), outIm(n);

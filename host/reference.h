@@ -5,11 +5,6 @@
 
 namespace fftbench {
 
-// max_k |X[k] - Xref[k]| / max_k |Xref[k]|, Xref the forward DFT of the
-// source computed in double precision. NaN when the result holds a NaN.
-double relativeError(std::size_t n, const float *srcRe, const float *srcIm,
-                     const float *dstRe, const float *dstIm);
-
 struct ResultError {
     double max = 0;  // max_k |X[k] - Xref[k]| / max_k |Xref[k]|
     double rms = 0;  // sqrt(sum |X - Xref|^2 / sum |Xref|^2), the relative L2 error
