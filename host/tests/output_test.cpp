@@ -217,8 +217,14 @@ TEST(Output, TimeLimitedCellsAreMarkedInEveryForm) {
     RunReport report = sampleReport();
     report.offsetBytes = 16;
     report.machine = {"Test CPU 9000", "sse2 avx2 avx512f", "avx2", 8};
-    report.plugins.push_back({"FFTW 3.3.10 built here: avx512 fma", "/x/libfftwpeer-native.so", "FFTW3 float peer",
-                              3, 3, "fftw-3.3.10-sse2-avx-avx2-avx2_128-avx512; configure --enable-avx512"});
+    PluginSummary native;
+    native.label = "FFTW 3.3.10 built here: avx512 fma";
+    native.path = "/x/libfftwpeer-native.so";
+    native.creator = "FFTW3 float peer";
+    native.circuit = 3;
+    native.entryCount = 3;
+    native.build = "fftw-3.3.10-sse2-avx-avx2-avx2_128-avx512; configure --enable-avx512";
+    report.plugins.push_back(native);
     report.references = {{1 << 18, "fftwpeer", "FFTW_PATIENT", true}};
     for (EntryResult &r : report.results) {
         r.rmsError = 3e-7;
@@ -236,7 +242,7 @@ TEST(Output, TimeLimitedCellsAreMarkedInEveryForm) {
     EXPECT_NE(table.str().find("0.50 (vs time-limited)"), std::string::npos);
     EXPECT_NE(table.str().find("ratios against fftwpeer FFTW_PATIENT (time-limited)"), std::string::npos);
     EXPECT_NE(table.str().find("3.00e-07"), std::string::npos);
-    for (const std::string &what : {"Test CPU 9000", "SOAFFT_ISA=avx2", "16 bytes past a 64-byte boundary",
+    for (const char *what : {"Test CPU 9000", "SOAFFT_ISA=avx2", "16 bytes past a 64-byte boundary",
                                     "configure --enable-avx512"}) {
         EXPECT_NE(table.str().find(what), std::string::npos) << what;
         EXPECT_NE(markdown.str().find(what), std::string::npos) << what;
