@@ -19,7 +19,7 @@ RunReport sampleReport() {
     report.reference = "FFTW_PATIENT";
     report.maxError = 1e-4;
     report.boundFrom = 1 << 18;
-    report.plugins = {{"soafft", "/x/libsoafft.so", "Mowelt 2000/08/09", 3, 8, ""}};
+    report.plugins = {{"soafft", "/x/libsoafft.so", "Mowelt 2000/08/09", 3, 8, "", ""}};
     EntryResult ok;
     ok.plugin = "soafft";
     ok.slot = 2;
@@ -142,7 +142,7 @@ TEST(Output, TableAndMarkdownShowFailuresAsFailures) {
 TEST(Output, EmulatedResultsCarryTheCheckAndNoSpeed) {
     RunReport report = sampleReport();
     report.plugins.push_back({"soafft.dll", "/x/soafft.dll", "Mowelt 2000/08/09", 3, 8,
-                              "binfmt_misc entry qemu-i386: /opt/winequ/i386-binfmt-wine"});
+                              "binfmt_misc entry qemu-i386: /opt/winequ/i386-binfmt-wine", ""});
     EntryResult dll = report.results[0];
     dll.plugin = "soafft.dll";
     dll.emulated = true;
