@@ -64,12 +64,15 @@ struct Radix4Kernels {
     static constexpr Radix4Networks networks() {
         using radix4::Butterfly3DN;
         using radix4::Butterfly3DNE;
-        return {sse<SseNetwork, NoPrefetch>,
-                sse<SseNetwork, Hints<32>>,
-                pairs<Butterfly3DN, NoPrefetch>,
-                pairs<Butterfly3DN, Hints<32>>,
-                pairs<Butterfly3DNE, NoPrefetch>,
-                pairs<Butterfly3DNE, Hints<64>>};
+        return {.sse = sse<SseNetwork, NoPrefetch>,
+                .sseCacheCtl = sse<SseNetwork, Hints<32>>,
+                .pairs3DN = pairs<Butterfly3DN, NoPrefetch>,
+                .pairs3DNCacheCtl = pairs<Butterfly3DN, Hints<32>>,
+                .pairs3DNE = pairs<Butterfly3DNE, NoPrefetch>,
+                .pairs3DNECacheCtl = pairs<Butterfly3DNE, Hints<64>>,
+                .shape = {.firstPassDoubleBlocks = DoubleLanes::kBlocks,
+                          .pairFloats = PairLanes::kFloats,
+                          .pairLeafPoints = WideLeaf<Butterfly3DN>::kSpan}};
     }
 };
 
