@@ -2,7 +2,8 @@
 # `make bench`: runs fftbench's default comparison (all entries of
 # libsoafft.so beside FFTW's ESTIMATE, MEASURE and PATIENT plans) over the
 # default sizes and 2^18 ... 2^20, prints the table, writes CSV, JSON and an
-# SVG plot under build/bench/, and regenerates docs/benchmarks.md. Where wine
+# SVG plot under build/bench/, and regenerates docs/benchmarks.md, with what
+# runs for each slot on this processor (soafft-slots). Where wine
 # runs 32-bit programs, the mingw32 build's soafft.dll is timed beside
 # libsoafft.so, through fftbench-runner.exe.
 #
@@ -22,11 +23,12 @@ dll_note="The 32-bit Windows DLL was not timed: wine cannot run 32-bit programs 
 if command -v wine >/dev/null 2>&1 && command -v i686-w64-mingw32-g++-win32 >/dev/null 2>&1 &&
    wine --version >/dev/null 2>&1; then
   cmake --preset mingw32 >/dev/null
-  cmake --build --preset mingw32 --target soafft fftbench-runner
+  cmake --build --preset mingw32 --target soafft fftbench-runner soafft-slots
   # The prefix of the mingw32 tests; prepared once, it says whether wine runs.
   if cmake/wine-run.sh "$PWD/build/mingw32/wine" --prepare; then
     export WINEPREFIX=$PWD/build/mingw32/wine
     plugins+=(build/mingw32/plugin/soafft.dll)
+    dll_slots=build/mingw32/plugin/soafft-slots.exe
     dll_note="soafft.dll (mingw32 build) runs through fftbench-runner.exe under $(wine --version)."
   fi
 else
@@ -48,6 +50,10 @@ if [ -n "${BENCH_SIZES:-}" ]; then
   echo "wrote $out/fftbench.{csv,json,svg,md} (short sweep; docs/ left as it is)"
   exit 0
 fi
+
+# What runs for each slot, as runEntry chooses it here (describeSlot).
+"$build/plugin/soafft-slots" > "$out/slots.txt"
+if [ -n "${dll_slots:-}" ]; then wine "$dll_slots" | tr -d '\r' > "$out/slots-dll.txt"; fi
 
 cp "$out/fftbench.svg" docs/benchmarks.svg
 cpu() { lscpu | sed -n "s/^$1: *//p" | head -1; }
@@ -75,6 +81,20 @@ flags=$(grep -o -w -E 'sse2|avx2|avx512f' /proc/cpuinfo | sort -u | tr '\n' ' ' 
   echo "(about a MEASURE plan), so ratios at those sizes are against a weaker FFTW. Full"
   echo "PATIENT planning takes minutes at 2^19 and 2^20; run"
   echo "\`fftbench run --sizes 2^19..2^20 --plan-time-limit 0\` once to store it as wisdom."
+  echo
+  echo "What runs for each slot of libsoafft.so on this machine (\`soafft-slots\`):"
+  echo
+  echo '```'
+  cat "$out/slots.txt"
+  echo '```'
+  if [ -s "$out/slots-dll.txt" ]; then
+    echo
+    echo "And of soafft.dll, under wine:"
+    echo
+    echo '```'
+    cat "$out/slots-dll.txt"
+    echo '```'
+  fi
   echo
   echo "![GFLOPS against N](benchmarks.svg)"
   echo

@@ -166,7 +166,7 @@ TEST(X86_32Backends, EverySlotMatchesTheBackendOfTheSameInstructionSet) {
         if (!processorRuns(pair[1]->isa)) continue;
         for (std::uint32_t slot = 0; slot < 8; ++slot) {
             for (std::uint32_t n : {16u, 32u, 256u, 2048u, 16384u}) {
-                SCOPED_TRACE(::testing::Message() << pair[0]->name << " slot " << slot << " n " << n);
+                SCOPED_TRACE(::testing::Message() << describeSlot(*pair[0], slot) << ", n " << n);
                 const FloatVector re = randomFloats(n, n + slot), im = randomFloats(n, n + 9);
                 std::vector<std::uint32_t> results[2][4];
                 for (int b = 0; b < 2; ++b) {
