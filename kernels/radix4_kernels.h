@@ -1,6 +1,6 @@
 // The six radix-4 networks put together from one instruction set's
 // ingredients (radix4_kernels_of_isa.h names them for the compilation's
-// instruction set; plugin/backend_isa.cpp puts the result in its backend).
+// instruction set; plugin/backend_of_isa.h puts the result in its backend).
 //  - SSE: a packed-double first pass as wide as DoubleLanes, then the
 //    vector passes in 16-byte registers (AlignedQuadLanes) whatever the
 //    instruction set (SseNetworkPackedDouble; the 32-bit build chooses
