@@ -46,14 +46,16 @@ args=(run "${plugins[@]}" --sizes "$sizes" --plan-time-limit 120
       --markdown "$out/fftbench.md")
 
 "$fftbench" "${args[@]}"
-if [ -n "${BENCH_SIZES:-}" ]; then
-  echo "wrote $out/fftbench.{csv,json,svg,md} (short sweep; docs/ left as it is)"
-  exit 0
-fi
 
 # What runs for each slot, as runEntry chooses it here (describeSlot).
 "$build/plugin/soafft-slots" > "$out/slots.txt"
-if [ -n "${dll_slots:-}" ]; then wine "$dll_slots" | tr -d '\r' > "$out/slots-dll.txt"; fi
+rm -f "$out/slots-dll.txt"
+if [ -n "${dll_slots:-}" ]; then cmake/wine-run.sh "$WINEPREFIX" "$dll_slots" | tr -d '\r' > "$out/slots-dll.txt"; fi
+
+if [ -n "${BENCH_SIZES:-}" ]; then
+  echo "wrote $out/fftbench.{csv,json,svg,md} and $out/slots*.txt (short sweep; docs/ left as it is)"
+  exit 0
+fi
 
 cp "$out/fftbench.svg" docs/benchmarks.svg
 cpu() { lscpu | sed -n "s/^$1: *//p" | head -1; }
