@@ -3,6 +3,7 @@
 # soafft_add_isa_library(name SOURCES src... [SSE2_SOURCES src...]
 #                        [AVX2_SOURCES src...] [AVX512_SOURCES src...]
 #                        [OBJECTS_VAR var])
+# (an <ISA>_SOURCES keyword for every set of the list)
 # compiles the SOURCES (and each instruction set's own extra sources) once
 # per instruction set into object libraries name_sse2, name_avx2 and
 # name_avx512, each with that set's options and SOAFFT_ISA=<isa>,
@@ -10,7 +11,21 @@
 # the library (global property SOAFFT_LIBRARY_OBJECTS) unless OBJECTS_VAR
 # names a variable to receive them instead. Never -mfma: no product may be
 # fused with a sum.
-set(SOAFFT_ISAS sse2 avx2 avx512)
+
+# SOAFFT_ISAS, narrowest first, from the one list in dispatch/isa.h
+# (SOAFFT_FOR_EACH_ISA); a change there reconfigures.
+set(soafft_isa_header ${CMAKE_CURRENT_LIST_DIR}/../dispatch/isa.h)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${soafft_isa_header})
+file(STRINGS ${soafft_isa_header} soafft_isa_line REGEX "^#define SOAFFT_FOR_EACH_ISA\\(X\\)")
+string(REGEX MATCHALL "X\\([a-z0-9_]+\\)" soafft_isa_items "${soafft_isa_line}")
+string(REGEX REPLACE "X\\(([a-z0-9_]+)\\)" "\\1" SOAFFT_ISAS "${soafft_isa_items}")
+if(NOT SOAFFT_ISAS)
+  message(FATAL_ERROR "no instruction sets in the SOAFFT_FOR_EACH_ISA line of ${soafft_isa_header}")
+endif()
+# The sets below the widest, which the tests run again with SOAFFT_ISA set.
+set(SOAFFT_NARROWER_ISAS ${SOAFFT_ISAS})
+list(POP_BACK SOAFFT_NARROWER_ISAS)
+
 set(SOAFFT_ISA_OPTIONS_sse2 -msse2)
 set(SOAFFT_ISA_OPTIONS_avx2 -mavx2)
 set(SOAFFT_ISA_OPTIONS_avx512 -mavx512f -mavx512dq -mavx512vl -mavx512bw)
@@ -21,9 +36,19 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND SOAFFT_ISA_OPTIONS_avx512 -Wno-uninitialized)
 endif()
 
+foreach(isa IN LISTS SOAFFT_ISAS)
+  if(NOT DEFINED SOAFFT_ISA_OPTIONS_${isa})
+    message(FATAL_ERROR "instruction set ${isa} (dispatch/isa.h) has no SOAFFT_ISA_OPTIONS_${isa}")
+  endif()
+endforeach()
+
 function(soafft_add_isa_library name)
-  cmake_parse_arguments(ARG "" "OBJECTS_VAR" "SOURCES;SSE2_SOURCES;AVX2_SOURCES;AVX512_SOURCES"
-                        ${ARGN})
+  set(per_isa_keywords "")
+  foreach(isa IN LISTS SOAFFT_ISAS)
+    string(TOUPPER ${isa} upper)
+    list(APPEND per_isa_keywords ${upper}_SOURCES)
+  endforeach()
+  cmake_parse_arguments(ARG "" "OBJECTS_VAR" "SOURCES;${per_isa_keywords}" ${ARGN})
   set(objects "")
   foreach(isa IN LISTS SOAFFT_ISAS)
     string(TOUPPER ${isa} upper)

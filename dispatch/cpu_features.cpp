@@ -29,9 +29,10 @@ bool processorRuns(Isa isa) {
 }
 
 Isa widestIsaOfProcessor() {
-    return processorRuns(Isa::avx512) ? Isa::avx512
-           : processorRuns(Isa::avx2) ? Isa::avx2
-                                      : Isa::sse2;
+    Isa widest = Isa{};
+    for (int i = 0; i < kIsaCount; ++i)
+        if (processorRuns(static_cast<Isa>(i))) widest = static_cast<Isa>(i);
+    return widest;
 }
 
 }  // namespace soafft

@@ -16,13 +16,36 @@
 #define SOAFFT_ISA_NS baseline
 #endif
 
-// X(name) for each instruction set, narrowest first; the namespace of its
-// pieces is isa_<name>.
+// The one list of instruction sets: X(name) for each, narrowest first; the
+// namespace of its pieces is isa_<name>. cmake/IsaLibraries.cmake reads this
+// line for the per-ISA libraries and the tests' per-ISA runs, so a set added
+// here needs its compiler options there (SOAFFT_ISA_OPTIONS_<name>), its
+// processor test (dispatch/cpu_features.cpp) and its backend
+// (plugin/backends/<name>.cpp), and nothing else.
 #define SOAFFT_FOR_EACH_ISA(X) X(sse2) X(avx2) X(avx512)
 
 namespace soafft {
 
 // Ordered: each set includes everything of the ones before it.
-enum class Isa { sse2, avx2, avx512 };
+#define SOAFFT_ISA_ENUMERATOR(name) name,
+enum class Isa { SOAFFT_FOR_EACH_ISA(SOAFFT_ISA_ENUMERATOR) };
+#undef SOAFFT_ISA_ENUMERATOR
+
+#define SOAFFT_ISA_COUNT(name) +1
+inline constexpr int kIsaCount = 0 SOAFFT_FOR_EACH_ISA(SOAFFT_ISA_COUNT);
+#undef SOAFFT_ISA_COUNT
+
+inline constexpr Isa kWidestIsa = static_cast<Isa>(kIsaCount - 1);
+
+inline namespace SOAFFT_ISA_NS {
+// The set's name as in the list (and in SOAFFT_ISA values).
+constexpr const char *isaName(Isa isa) {
+#define SOAFFT_ISA_NAME(name) \
+    if (isa == Isa::name) return #name;
+    SOAFFT_FOR_EACH_ISA(SOAFFT_ISA_NAME)
+#undef SOAFFT_ISA_NAME
+    return "";
+}
+}  // namespace SOAFFT_ISA_NS
 
 }  // namespace soafft

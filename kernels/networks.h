@@ -12,6 +12,17 @@ namespace soafft {
 using NetworkFn = void (*)(std::uint32_t n, float *dstRe, float *dstIm, const float *twRe,
                            const float *twIm);
 
+// What one instruction set's radix-4 networks are made of, beside them
+// (describeSlot reports it).
+struct Radix4NetworkShape {
+    // The SSE networks' packed-double first pass: blocks of four points a step.
+    std::uint32_t firstPassDoubleBlocks;
+    // The pair networks: floats a register in the vector passes, and the
+    // points of the leaf that keeps their first passes in registers where
+    // the radix-4 blocks are that large (a 16-point leaf below).
+    std::uint32_t pairFloats, pairLeafPoints;
+};
+
 // The six radix-4 networks over the table of twiddle triples (positions
 // 0 .. 3n/4-1); n >= 16.
 struct Radix4Networks {
@@ -23,6 +34,7 @@ struct Radix4Networks {
     // Pair-operation networks (3DNow! and extended 3DNow! schedules); float
     // alignment only. Their cache-control networks hint 32 and 64 bytes ahead.
     NetworkFn pairs3DN, pairs3DNCacheCtl, pairs3DNE, pairs3DNECacheCtl;
+    Radix4NetworkShape shape;
 };
 
 inline namespace SOAFFT_ISA_NS {

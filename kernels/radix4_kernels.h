@@ -1,6 +1,6 @@
 // The six radix-4 networks put together from one instruction set's
 // ingredients (radix4_kernels_of_isa.h names them for the compilation's
-// instruction set; plugin/backend_isa.cpp puts the result in its backend).
+// instruction set; plugin/backend_of_isa.h puts the result in its backend).
 //  - SSE: a packed-double first pass as wide as DoubleLanes, then the
 //    vector passes in 16-byte registers (AlignedQuadLanes) whatever the
 //    instruction set (SseNetworkPackedDouble; the 32-bit build chooses
@@ -64,12 +64,15 @@ struct Radix4Kernels {
     static constexpr Radix4Networks networks() {
         using radix4::Butterfly3DN;
         using radix4::Butterfly3DNE;
-        return {sse<SseNetwork, NoPrefetch>,
-                sse<SseNetwork, Hints<32>>,
-                pairs<Butterfly3DN, NoPrefetch>,
-                pairs<Butterfly3DN, Hints<32>>,
-                pairs<Butterfly3DNE, NoPrefetch>,
-                pairs<Butterfly3DNE, Hints<64>>};
+        return {.sse = sse<SseNetwork, NoPrefetch>,
+                .sseCacheCtl = sse<SseNetwork, Hints<32>>,
+                .pairs3DN = pairs<Butterfly3DN, NoPrefetch>,
+                .pairs3DNCacheCtl = pairs<Butterfly3DN, Hints<32>>,
+                .pairs3DNE = pairs<Butterfly3DNE, NoPrefetch>,
+                .pairs3DNECacheCtl = pairs<Butterfly3DNE, Hints<64>>,
+                .shape = {.firstPassDoubleBlocks = DoubleLanes::kBlocks,
+                          .pairFloats = PairLanes::kFloats,
+                          .pairLeafPoints = WideLeaf<Butterfly3DN>::kSpan}};
     }
 };
 

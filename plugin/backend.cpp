@@ -9,36 +9,42 @@
 namespace soafft {
 namespace {
 
+#define SOAFFT_BACKEND_OF(isa) &backends::isa,
+constexpr const Backend *kX86_64Backends[] = {SOAFFT_FOR_EACH_ISA(SOAFFT_BACKEND_OF)};
+#undef SOAFFT_BACKEND_OF
+#define SOAFFT_BACKEND_OF(isa) &backends::x86_32::isa,
+constexpr const Backend *kX86_32Backends[] = {SOAFFT_FOR_EACH_ISA(SOAFFT_BACKEND_OF)};
+#undef SOAFFT_BACKEND_OF
+
 // The 32-bit build keeps its radix-4 table from fsin and fcos and, where the
 // caller's control state asks for it, the x87 first pass of the SSE radix-4
 // network.
 #if defined(__i386__)
-#define SOAFFT_BACKEND_OF(isa) &backends::x86_32::isa,
+constexpr std::span<const Backend *const> kBuildBackends = kX86_32Backends;
 #else
-#define SOAFFT_BACKEND_OF(isa) &backends::isa,
+constexpr std::span<const Backend *const> kBuildBackends = kX86_64Backends;
 #endif
-constexpr const Backend *kBuildBackends[] = {SOAFFT_FOR_EACH_ISA(SOAFFT_BACKEND_OF)};
-#undef SOAFFT_BACKEND_OF
 
 // The instruction set a SOAFFT_ISA value names; none for any other value.
 bool isaNamed(const char *name, Isa &isa) {
     if (name == nullptr) return false;
-#define SOAFFT_MATCH(candidate)                                                                \
-    if (std::strcmp(name, #candidate) == 0) {                                                  \
-        isa = Isa::candidate;                                                                  \
-        return true;                                                                           \
+    for (int i = 0; i < kIsaCount; ++i) {
+        if (std::strcmp(name, isaName(static_cast<Isa>(i))) == 0) {
+            isa = static_cast<Isa>(i);
+            return true;
+        }
     }
-    SOAFFT_FOR_EACH_ISA(SOAFFT_MATCH)
-#undef SOAFFT_MATCH
     return false;
 }
 
 }  // namespace
 
+std::span<const Backend *const> x86_64Backends() { return kX86_64Backends; }
+std::span<const Backend *const> x86_32Backends() { return kX86_32Backends; }
 std::span<const Backend *const> buildBackends() { return kBuildBackends; }
 
 const Backend &widestBackend(const char *cap) {
-    Isa limit = Isa::avx512;  // no cap unless SOAFFT_ISA names a set
+    Isa limit = kWidestIsa;  // no cap unless SOAFFT_ISA names a set
     isaNamed(cap, limit);
     const Backend *widest = kBuildBackends[0];
     for (const Backend *backend : kBuildBackends)

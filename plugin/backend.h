@@ -1,7 +1,8 @@
 // One backend per instruction set: everything an entry runs, the four
 // bit-reversal copies, the radix-2 network, the six radix-4 networks and the
-// radix-4 table, compiled for that instruction set (backend_isa.cpp). The
-// runners take every piece from the backend chosen here, once per process.
+// radix-4 table, compiled for that instruction set (plugin/backends/<isa>.cpp,
+// put together by backend_of_isa.h). The runners take every piece from the
+// backend chosen here, once per process.
 //
 // The 32-bit build has a set of its own (backends::x86_32): the same copies
 // and networks, with the radix-4 table from the x87 fsin and fcos, and the
@@ -20,6 +21,12 @@
 
 namespace soafft {
 
+// The first pass of the SSE radix-4 networks.
+enum class SseFirstPass {
+    packedDouble,    // always in packed double
+    x87WhereNeeded,  // in x87 arithmetic unless the control state makes them agree
+};
+
 struct Backend {
     const char *name;
     Isa isa;  // what the processor must run
@@ -29,6 +36,7 @@ struct Backend {
     NetworkFn radix2;
     Radix4Networks radix4;
     Radix4TableFn radix4Table;
+    SseFirstPass sseFirstPass;
 };
 
 namespace backends {
@@ -36,16 +44,19 @@ namespace backends {
 // backends::sse2, backends::avx2, backends::avx512.
 #define SOAFFT_DECLARE_BACKEND(isa) extern const Backend isa;
 SOAFFT_FOR_EACH_ISA(SOAFFT_DECLARE_BACKEND)
-#undef SOAFFT_DECLARE_BACKEND
 
 namespace x86_32 {
 // The same with the x87 table and first pass, as the 32-bit build composes
 // them: backends::x86_32::sse2 and so on.
-#define SOAFFT_DECLARE_BACKEND(isa) extern const Backend isa;
 SOAFFT_FOR_EACH_ISA(SOAFFT_DECLARE_BACKEND)
-#undef SOAFFT_DECLARE_BACKEND
 }  // namespace x86_32
+#undef SOAFFT_DECLARE_BACKEND
 }  // namespace backends
+
+// Each set's backends, narrowest first, as the x86-64 and the 32-bit
+// builds compose them.
+std::span<const Backend *const> x86_64Backends();
+std::span<const Backend *const> x86_32Backends();
 
 // This build's backends, narrowest first: the x86_32 set in the 32-bit
 // build, the other on x86-64.

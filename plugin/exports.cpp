@@ -1,8 +1,7 @@
 #include <cstring>
 
 #include "plugin/backend.h"
-#include "plugin/entry_table.h"
-#include "plugin/runners.h"
+#include "plugin/entries.h"
 #include "soafft/soafft.h"
 
 using namespace soafft;
@@ -20,10 +19,10 @@ SOAFFT_EXPORT uint32_t SOAFFT_CALL getEntryCount(void) { return kNamedEntryCount
 
 SOAFFT_EXPORT void SOAFFT_CALL getEntrySpecs(EntrySpec *specs) {
     for (std::uint32_t slot = 0; slot < kSlotCount; ++slot) {
-        const SlotRecord &record = kSlotRecords[slot];
+        const Entry &entry = kEntries[slot];
         // Only the name and its terminator: the bytes behind stay the caller's.
-        std::memcpy(specs[slot].name, record.name, std::strlen(record.name) + 1);
-        specs[slot].flags = record.flags;
+        std::memcpy(specs[slot].name, entry.name, std::strlen(entry.name) + 1);
+        specs[slot].flags = entry.flags;
     }
 }
 

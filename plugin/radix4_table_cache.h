@@ -23,8 +23,6 @@
 // table already grown.
 #pragma once
 
-#include <xmmintrin.h>
-
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -70,10 +68,5 @@ private:
 // static objects when the library is unloaded (or the process ends).
 inline constexpr std::uint32_t kRadix4CachePoints = 1u << 22;
 Radix4TableCache &radix4TableCache();
-
-// Whether the SSE control register holds what the library's own arithmetic
-// starts with: every exception masked, rounding to nearest, neither flush
-// to zero nor denormals as zero. Under it the table is a function of n alone.
-inline bool sseControlIsDefault() { return (_mm_getcsr() & 0xFFC0u) == 0x1F80u; }
 
 }  // namespace soafft

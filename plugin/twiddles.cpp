@@ -3,6 +3,7 @@
 #include <cmath>
 
 #if defined(__x86_64__)
+#include "dispatch/control_state.h"
 #include "plugin/radix4_table_cache.h"
 #endif
 
@@ -29,20 +30,27 @@ void buildRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm) {
     buildRadix4TwiddlesFrom(0, n, twRe, twIm);
 }
 
-void prepareRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm) {
+bool radix4TableIsStored() {
 #if defined(__x86_64__)
     // The table is a function of n alone under the SSE control that the
     // library computes it with by default; under any other (another
     // rounding, flush to zero) the call builds its own, as it always did.
-    if (sseControlIsDefault())
-        radix4TableCache().copyTable(n, twRe, twIm);
-    else
-        buildRadix4Twiddles(n, twRe, twIm);
+    return sseControlIsDefault();
 #else
     // The store exists in the x86-64 build only (the 32-bit backends build
     // their x87 table on every call and do not come here).
-    buildRadix4Twiddles(n, twRe, twIm);
+    return false;
 #endif
+}
+
+void prepareRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm) {
+#if defined(__x86_64__)
+    if (radix4TableIsStored()) {
+        radix4TableCache().copyTable(n, twRe, twIm);
+        return;
+    }
+#endif
+    buildRadix4Twiddles(n, twRe, twIm);
 }
 
 }  // namespace soafft

@@ -35,6 +35,9 @@ void buildRadix4TwiddlesFrom(std::uint32_t firstTriple, std::uint32_t n, float *
 // positions 0 .. 3n/4-1, taken from a per-process cache where the table is
 // a function of n alone (radix4_table_cache.h), built otherwise.
 void prepareRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm);
+// Whether prepareRadix4Twiddles copies from the store under the calling
+// thread's control state.
+bool radix4TableIsStored();
 
 // The table from the x87 fsin and fcos (twiddles_x87.h), which the 32-bit
 // build keeps: its C library's double sine and cosine are other

@@ -8,7 +8,8 @@
 # regenerates docs/benchmarks.md. Where wine runs 32-bit programs, the
 # mingw32 build's soafft.dll is timed beside libsoafft.so, through
 # fftbench-runner.exe; where they run emulated, its results are checked
-# and shown without speed.
+# and shown without speed. docs/benchmarks.md also records what runs for
+# each slot on this processor (soafft-slots).
 #
 # BENCH_SIZES=64,1024 scripts/bench.sh: a short sweep (the offset sweep at
 # the same sizes), written to build/bench/ only (docs/ keeps the full one).
@@ -38,11 +39,12 @@ dll_note="The 32-bit Windows DLL was not timed: wine cannot run 32-bit programs 
 if command -v wine >/dev/null 2>&1 && command -v i686-w64-mingw32-g++-win32 >/dev/null 2>&1 &&
    wine --version >/dev/null 2>&1; then
   cmake --preset mingw32 >/dev/null
-  cmake --build --preset mingw32 --target soafft fftbench-runner
+  cmake --build --preset mingw32 --target soafft fftbench-runner soafft-slots
   # The prefix of the mingw32 tests; prepared once, it says whether wine runs.
   if cmake/wine-run.sh "$PWD/build/mingw32/wine" --prepare; then
     export WINEPREFIX=$PWD/build/mingw32/wine
     plugins+=(build/mingw32/plugin/soafft.dll)
+    dll_slots=build/mingw32/plugin/soafft-slots.exe
     dll_note="soafft.dll (mingw32 build) runs through fftbench-runner.exe under $(wine --version)."
     # Under an emulator the DLL's rows are checked at every size and carry no speed.
     emulation=$(scripts/i386-emulation.sh)
@@ -72,8 +74,13 @@ offset_args=(run "${plugins[@]}" --sizes "$offset_sizes" --offset 16 --plan-time
              --markdown "$out/fftbench-offset16.md")
 "$fftbench" "${offset_args[@]}"
 
+# What runs for each slot, as runEntry chooses it here (describeSlot).
+"$build/plugin/soafft-slots" > "$out/slots.txt"
+rm -f "$out/slots-dll.txt"
+if [ -n "${dll_slots:-}" ]; then cmake/wine-run.sh "$WINEPREFIX" "$dll_slots" | tr -d '\r' > "$out/slots-dll.txt"; fi
+
 if [ -n "${BENCH_SIZES:-}" ]; then
-  echo "wrote $out/fftbench.{csv,json,svg,md} and $out/fftbench-offset16.{csv,json,md} (short sweep; docs/ left as it is)"
+  echo "wrote $out/fftbench.{csv,json,svg,md}, $out/fftbench-offset16.{csv,json,md} and $out/slots*.txt (short sweep; docs/ left as it is)"
   exit 0
 fi
 
@@ -103,6 +110,20 @@ flags=$(grep -o -w -E 'sse2|avx2|avx512f' /proc/cpuinfo | sort -u | tr '\n' ' ' 
   echo "FFTW_PATIENT planning is limited to $plan_limit s a size: a plan cut short is"
   echo "marked \"(time-limited)\" wherever it or a ratio to it appears, and a later"
   echo "\`make bench\` plans it again (complete plans are kept as wisdom, per build)."
+  echo
+  echo "What runs for each slot of libsoafft.so on this machine (\`soafft-slots\`):"
+  echo
+  echo '```'
+  cat "$out/slots.txt"
+  echo '```'
+  if [ -s "$out/slots-dll.txt" ]; then
+    echo
+    echo "And of soafft.dll, under wine:"
+    echo
+    echo '```'
+    cat "$out/slots-dll.txt"
+    echo '```'
+  fi
   echo
   echo "![GFLOPS against N](benchmarks.svg)"
   echo

@@ -1,7 +1,6 @@
 // The exported interface: identification, the slot table, and runEntry's
 // dispatch to runners (table preparation, repetitions, untouched memory).
 #include <gtest/gtest.h>
-#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,10 +9,12 @@
 
 #include "dispatch/cpu_features.h"
 #include "plugin/backend.h"
+#include "plugin/entries.h"
 #include "models/bit_reverse.h"
 #include "models/twiddles.h"
 #include "soafft/soafft.h"
 #include "support/guarded_array.h"
+#include "support/x87_state.h"
 
 namespace soafft::test {
 namespace {
@@ -175,7 +176,7 @@ class NamedSlot : public ::testing::TestWithParam<std::uint32_t> {};
 TEST_P(NamedSlot, PreparesTableThenCopiesAndTransforms) {
     const SlotPlan plan = planOf(GetParam());
     for (std::uint32_t n : {16u, 32u, 64u, 1024u, 4096u}) {
-        SCOPED_TRACE(n);
+        SCOPED_TRACE(::testing::Message() << describeSlot(GetParam()) << ", n " << n);
         CallArrays arrays(n);
         const auto before = arrays.snapshot();
         arrays.run(GetParam(), static_cast<std::int32_t>(n), 3);
@@ -229,30 +230,84 @@ TEST_P(NamedSlot, RepetitionCountOnlyRepeats) {
     EXPECT_EQ(arrays.snapshot(), once);
 }
 
-std::uint16_t x87ControlWord() {
-    std::uint16_t cw;
-    __asm__ volatile("fnstcw %0" : "=m"(cw));
-    return cw;
-}
-
 // The control settings belong to the caller: an entry computes under them
 // and leaves them as they were, whatever rounding mode they select.
 TEST_P(NamedSlot, LeavesControlWordsAsFound) {
     const std::uint32_t n = 64;
     CallArrays arrays(n);
-    const unsigned savedCsr = _mm_getcsr();
-    const unsigned testCsr = (savedCsr & ~0x6000u) | 0x6000u;  // round toward zero
-    _mm_setcsr(testCsr);
-    const std::uint16_t cw = x87ControlWord();
+    const std::uint32_t savedCsr = mxcsr();
+    const std::uint32_t testCsr = (savedCsr & ~0x6000u) | 0x6000u;  // round toward zero
+    setMxcsr(testCsr);
+    const std::uint16_t cw = x87Control();
     arrays.run(GetParam(), n, 2);
-    const unsigned csrAfter = _mm_getcsr();
-    _mm_setcsr(savedCsr);
+    const std::uint32_t csrAfter = mxcsr();
+    setMxcsr(savedCsr);
     // Exception flags (the low six bits) may be raised by the arithmetic.
     EXPECT_EQ(csrAfter & ~0x3Fu, testCsr & ~0x3Fu);
-    EXPECT_EQ(x87ControlWord(), cw);
+    EXPECT_EQ(x87Control(), cw);
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, NamedSlot, ::testing::Range(0u, 8u));
+
+// describeSlot names each slot's runner and the pieces that runEntry runs
+// for it, with the backend that runEntry chose.
+TEST(DescribeSlot, NamesTheRunnerCopyAndNetworkOfEachSlot) {
+    struct Pieces {
+        const char *runner, *copy, *network;
+    };
+    const Pieces named[8] = {
+        {"runRadix2_SSE", "bitReverseCopy", "difRadix2_SSE"},
+        {"runRadix2_SSECacheCtl", "bitReverseCopy_SSECacheCtl", "difRadix2_SSE"},
+        {"runRadix4_SSE", "bitReverseCopy", "difRadix4_SSE"},
+        {"runRadix4_SSECacheCtl", "bitReverseCopy_SSECacheCtl", "difRadix4_SSECacheCtl"},
+        {"runRadix4_3DN", "bitReverseCopy", "difRadix4_3DN"},
+        {"runRadix4_3DNCacheCtl", "bitReverseCopy_3DNCacheCtl", "difRadix4_3DNCacheCtl"},
+        {"runRadix4_3DNE", "bitReverseCopy", "difRadix4_3DNE"},
+        {"runRadix4_3DNECacheCtl", "bitReverseCopy_3DNECacheCtl", "difRadix4_3DNECacheCtl"},
+    };
+    for (std::uint32_t slot = 0; slot < 16; ++slot) {
+        const std::string line = describeSlot(slot), number = "slot " + std::to_string(slot);
+        if (slot >= 8) {
+            EXPECT_EQ(line, number + " runEmptySlot: runs nothing");
+            continue;
+        }
+        const Pieces &p = named[slot];
+        const std::string head = number + " " + p.runner + ": backend " + chosenBackend().name +
+                                 "; copy " + p.copy + "; network " + p.network + "; table: ";
+        EXPECT_EQ(line.substr(0, head.size()), head) << line;
+    }
+    EXPECT_EQ(describeSlot(16), "slot 16: no slot, runs nothing");
+}
+
+bool mentions(const std::string &line, const char *part) {
+    return line.find(part) != std::string::npos;
+}
+
+// What the control state decides, describeSlot reads at the call: the
+// radix-4 table store serves the default SSE control only (x86-64), and the
+// 32-bit backends' SSE first pass is x87 unless double arithmetic gives its
+// results.
+TEST(DescribeSlot, FollowsTheControlState) {
+#if defined(__x86_64__)
+    const Backend &x86_64 = *x86_64Backends()[0];
+    EXPECT_TRUE(mentions(describeSlot(x86_64, 2), "table: copied from the per-process store"));
+    const std::uint32_t saved = mxcsr();
+    setMxcsr(saved | 0x8000);  // flush to zero
+    const std::string flushing = describeSlot(x86_64, 2);
+    setMxcsr(saved);
+    EXPECT_TRUE(mentions(flushing, "table: built with double sin and cos")) << flushing;
+#endif
+    const Backend &x86_32 = *x86_32Backends()[0];
+    {
+        ScopedX87Control precision(kX87Precision64);
+        const std::string line = describeSlot(x86_32, 3);
+        EXPECT_TRUE(mentions(line, "first pass: x87 (x87 control 0x037F")) << line;
+        EXPECT_TRUE(mentions(line, "table: built with x87 fsin and fcos")) << line;
+    }
+    ScopedX87Control precision(kX87Precision53);
+    EXPECT_TRUE(mentions(describeSlot(x86_32, 3), "first pass: packed double")) << describeSlot(x86_32, 3);
+    EXPECT_TRUE(mentions(describeSlot(x86_32, 4), "first pass: in the ")) << describeSlot(x86_32, 4);
+}
 
 }  // namespace
 }  // namespace soafft::test

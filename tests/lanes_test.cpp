@@ -28,9 +28,10 @@ struct Probe {
     const LaneProbe *probe;
 };
 
-const Probe kProbes[] = {{"SSE2", Isa::sse2, &lane_probes::sse2},
-                         {"AVX2", Isa::avx2, &lane_probes::avx2},
-                         {"AVX512", Isa::avx512, &lane_probes::avx512}};
+// Every instruction set of the list.
+#define SOAFFT_PROBE_OF(isa) Probe{#isa, Isa::isa, &lane_probes::isa},
+const Probe kProbes[] = {SOAFFT_FOR_EACH_ISA(SOAFFT_PROBE_OF)};
+#undef SOAFFT_PROBE_OF
 
 void PrintTo(const Probe &p, std::ostream *os) { *os << p.name; }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "plugin/backend.h"
+#include "plugin/entries.h"
 #include "models/bit_reverse.h"
 #include "models/exact_transform.h"
 #include "models/radix2_network.h"
@@ -183,7 +184,7 @@ TEST(Radix2Entries, MatchModelBitForBitForEverySize) {
         std::copy(tables.lower.re.begin(), tables.lower.re.end(), tableRe.begin());
         std::copy(tables.lower.im.begin(), tables.lower.im.end(), tableIm.begin());
         for (std::uint32_t entry : {0u, 1u}) {
-            SCOPED_TRACE(testing::Message() << "entry " << entry << ", n = " << n);
+            SCOPED_TRACE(testing::Message() << describeSlot(entry) << ", n = " << n);
             EntryCall call(n);
             call.run(entry, 2);
             EXPECT_EQ(call.dstRe.bits(), GuardedArray::bits(re));

@@ -10,6 +10,7 @@
 
 #include "models/exact_transform.h"
 #include "models/radix4_network.h"
+#include "plugin/entries.h"
 #include "soafft/soafft.h"
 #include "support/guarded_array.h"
 
@@ -83,7 +84,7 @@ std::vector<model::SplitVector> runEntriesAgainstModels(const FloatVector &re,
                                                         const FloatVector &im) {
     std::vector<model::SplitVector> results;
     for (std::uint32_t entry = kFirstEntry; entry <= kLastEntry; ++entry) {
-        SCOPED_TRACE(::testing::Message() << "entry " << entry);
+        SCOPED_TRACE(describeSlot(entry));
         const EntryCall call(entry, re, im);
         results.push_back(call.result());
         EXPECT_EQ(bitsOfAll(results.back()),
@@ -155,7 +156,7 @@ TEST(Radix4Entries, ImpulseAndConstantAreExact) {
         FloatVector impulse(n, 0.0f), ones(n, 1.0f), zeros(n, 0.0f);
         impulse[0] = 1.0f;
         for (std::uint32_t entry = kFirstEntry; entry <= kLastEntry; ++entry) {
-            SCOPED_TRACE(::testing::Message() << "n " << n << ", entry " << entry);
+            SCOPED_TRACE(::testing::Message() << "n " << n << ", " << describeSlot(entry));
             const auto spike = EntryCall(entry, impulse, zeros).result();
             EXPECT_EQ(spike.re, ones);
             EXPECT_EQ(spike.im, zeros);
@@ -189,7 +190,7 @@ TEST(Radix4Entries, AccurateAgainstLongDoubleTransform) {
     constexpr int kInputs = 100;
     for (std::uint32_t n = 16; n <= 1024; n *= 2) {
         for (std::uint32_t entry = kFirstEntry; entry <= kLastEntry; ++entry) {
-            SCOPED_TRACE(::testing::Message() << "n " << n << ", entry " << entry);
+            SCOPED_TRACE(::testing::Message() << "n " << n << ", " << describeSlot(entry));
             int beyondBound = 0;
             for (int i = 0; i < kInputs; ++i) {
                 const auto re = randomFloats(n, 7000 + 2 * i), im = randomFloats(n, 7001 + 2 * i);

@@ -1,5 +1,5 @@
 // The radix-4 networks of one instruction set with recording hints
-// (compiled once per instruction set, like plugin/backend_isa.cpp).
+// (compiled once per instruction set, like the library's own networks).
 #include "kernels/radix4_kernels_of_isa.h"
 #include "radix4_hint_recording.h"
 

@@ -40,7 +40,7 @@ void PrintTo(const KernelCase &k, std::ostream *os) { *os << caseName(k); }
 
 std::vector<KernelCase> allKernels() {
     std::vector<KernelCase> cases;
-    for (const Backend *set : {&backends::sse2, &backends::avx2, &backends::avx512}) {
+    for (const Backend *set : x86_64Backends()) {
         const KernelCase kernels[] = {
             {set, "SSE", &Radix4Networks::sse, Radix4FirstPass::Double, true},
             {set, "SSECacheCtl", &Radix4Networks::sseCacheCtl, Radix4FirstPass::Double, true},

@@ -204,10 +204,12 @@ TEST_P(Radix4Prefetch, PlainNetworksHintNothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, Radix4Prefetch,
-                         ::testing::Values(Build{"SSE2", Isa::sse2, &recording::sse2},
-                                           Build{"AVX2", Isa::avx2, &recording::avx2},
-                                           Build{"AVX512", Isa::avx512, &recording::avx512}),
+// Every instruction set of the list.
+#define SOAFFT_BUILD_OF(isa) Build{#isa, Isa::isa, &recording::isa},
+const Build kBuilds[] = {SOAFFT_FOR_EACH_ISA(SOAFFT_BUILD_OF)};
+#undef SOAFFT_BUILD_OF
+
+INSTANTIATE_TEST_SUITE_P(Builds, Radix4Prefetch, ::testing::ValuesIn(kBuilds),
                          [](const auto &testInfo) { return nameOf(testInfo.param); });
 
 // Hint counts worked out by hand for three sizes (entry hints, four per

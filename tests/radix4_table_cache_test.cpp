@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "dispatch/control_state.h"
 #include "models/twiddles.h"
 #include "plugin/radix4_table_cache.h"
 #include "soafft/soafft.h"

@@ -19,12 +19,13 @@
 #include "kernels/radix4_first_pass_x87.h"
 #include "kernels/radix4_passes.h"
 #include "kernels/lanes.h"
+#include "dispatch/control_state.h"
 #include "dispatch/cpu_features.h"
 #include "models/bit_reverse.h"
 #include "models/radix4_network.h"
 #include "models/twiddles.h"
 #include "plugin/backend.h"
-#include "plugin/runners.h"
+#include "plugin/entries.h"
 #include "plugin/twiddles_x87.h"
 #include "support/guarded_array.h"
 #include "support/x87_state.h"
@@ -160,14 +161,12 @@ TEST(X87FirstPass, HintsTheSameAddressesAsThePackedDoublePass) {
 // tables, and the outputs of both radix-2 and all six radix-4 entries.
 TEST(X86_32Backends, EverySlotMatchesTheBackendOfTheSameInstructionSet) {
     ScopedX87Control precision(kX87Precision53);
-    const Backend *pairs[][2] = {{&backends::x86_32::sse2, &backends::sse2},
-                                 {&backends::x86_32::avx2, &backends::avx2},
-                                 {&backends::x86_32::avx512, &backends::avx512}};
-    for (const auto &pair : pairs) {
+    for (std::size_t set = 0; set < x86_32Backends().size(); ++set) {
+        const Backend *pair[2] = {x86_32Backends()[set], x86_64Backends()[set]};
         if (!processorRuns(pair[1]->isa)) continue;
         for (std::uint32_t slot = 0; slot < 8; ++slot) {
             for (std::uint32_t n : {16u, 32u, 256u, 2048u, 16384u}) {
-                SCOPED_TRACE(::testing::Message() << pair[0]->name << " slot " << slot << " n " << n);
+                SCOPED_TRACE(::testing::Message() << describeSlot(*pair[0], slot) << ", n " << n);
                 const FloatVector re = randomFloats(n, n + slot), im = randomFloats(n, n + 9);
                 std::vector<std::uint32_t> results[2][4];
                 for (int b = 0; b < 2; ++b) {
@@ -336,8 +335,7 @@ TEST_P(FirstPassUnderControlState, X86_32NetworksEqualTheX87Network) {
         difRadix4<Radix4FirstPassX87, AlignedQuadLanes, NoPrefetch>(
             n, wantRe.data(), wantIm.data(), input.table.re.data(), input.table.im.data());
     });
-    for (const Backend *backend : {&backends::x86_32::sse2, &backends::x86_32::avx2,
-                                   &backends::x86_32::avx512}) {
+    for (const Backend *backend : x86_32Backends()) {
         if (!processorRuns(backend->isa)) continue;
         SCOPED_TRACE(backend->name);
         for (NetworkFn network : {backend->radix4.sse, backend->radix4.sseCacheCtl}) {

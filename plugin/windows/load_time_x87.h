@@ -4,12 +4,7 @@
 // other systems the library leaves the control word as it finds it.
 #pragma once
 
-#include <cstdint>
-
 namespace soafft::windows {
-
-inline constexpr std::uint16_t kPrecisionControlMask = 0x0300;
-inline constexpr std::uint16_t kPrecision53Bits = 0x0200;
 
 // Sets the precision control to 53 bits, keeps the rest of the control word
 // (rounding, exception masks), and clears the pending exception flags.

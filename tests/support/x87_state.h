@@ -3,13 +3,11 @@
 
 #include <cstdint>
 
+#include "dispatch/control_state.h"
+
 namespace soafft::test {
 
-inline std::uint16_t x87Control() {
-    std::uint16_t cw;
-    __asm__ volatile("fnstcw %0" : "=m"(cw));
-    return cw;
-}
+inline std::uint16_t x87Control() { return readX87Control(); }
 
 inline void setX87Control(std::uint16_t cw) { __asm__ volatile("fldcw %0" : : "m"(cw)); }
 
@@ -28,11 +26,7 @@ inline std::uint16_t x87Tags() {
     return static_cast<std::uint16_t>(env.tags);
 }
 
-inline std::uint32_t mxcsr() {
-    std::uint32_t value;
-    __asm__ volatile("stmxcsr %0" : "=m"(value));
-    return value;
-}
+inline std::uint32_t mxcsr() { return readMxcsr(); }
 
 inline void setMxcsr(std::uint32_t value) { __asm__ volatile("ldmxcsr %0" : : "m"(value)); }
 

@@ -1,0 +1,65 @@
+// The sixteen slots, one row each: what getEntrySpecs reports for slot k
+// (name, flags) and what runEntry runs for it (a copy and a network, by
+// their role in the backend), and describeSlot, which says in one line what
+// that is on this processor under the caller's control state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "kernels/networks.h"
+#include "plugin/backend.h"
+#include "reorder/bit_reverse_copy.h"
+
+namespace soafft {
+
+inline constexpr std::uint32_t kSlotCount = 16;
+inline constexpr std::uint32_t kNamedEntryCount = 8;
+inline constexpr std::uint32_t kCircuitSignature = 3;
+inline constexpr char kCreatorSignature[] = "Mowelt 2000/08/09";
+
+// One of a backend's four copies, with the name it goes by.
+struct CopyRole {
+    BitReverseCopyFn BitReverseCopies::*copy;
+    const char *name;
+};
+
+// One of a backend's networks: its radix-2 network (radix4 null) or one of
+// its six radix-4 networks, with the name it goes by.
+struct NetworkRole {
+    NetworkFn Radix4Networks::*radix4;
+    const char *name;
+};
+
+struct Entry {
+    const char *name;     // NUL-terminated Shift-JIS
+    std::uint32_t flags;  // 0x100 set in every named entry
+    const char *runner;   // the runner's name, in ASCII, for reports
+    // What each repetition runs (the empty slots: nothing). The radix-2
+    // entries also rearrange their twiddle table with their copy; the
+    // radix-4 entries take the backend's radix-4 table.
+    CopyRole copy;
+    NetworkRole network;
+};
+
+extern const Entry kEntries[kSlotCount];
+
+// Runs slot `slot` with the pieces of `backend`: the table once, then copy
+// and network `loops` times; slots 8 to 15 touch nothing. n is a supported
+// size.
+void runSlot(const Backend &backend, std::uint32_t slot, std::int32_t n, const float *srcRe,
+             const float *srcIm, float *dstRe, float *dstIm, float *twRe, float *twIm,
+             std::int32_t loops);
+
+// True for the sizes the networks work on: powers of two from 16 on.
+bool isSupportedSize(std::int32_t n);
+
+// What runs for slot `slot` with `backend` under the calling thread's
+// control state, in one line: runner, backend, copy, network, table and
+// first pass. Not exported; the tests print it with their failures and
+// `make bench` records it (soafft-slots).
+std::string describeSlot(const Backend &backend, std::uint32_t slot);
+// The same with the backend that runEntry runs.
+std::string describeSlot(std::uint32_t slot);
+
+}  // namespace soafft

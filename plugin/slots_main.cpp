@@ -1,0 +1,20 @@
+// soafft-slots: prints describeSlot for every slot, one line each: what
+// runEntry runs on this processor, under SOAFFT_ISA and the control state a
+// thread starts with (on Windows, the x87 state that loading soafft.dll
+// sets). `make bench` records it beside the timings. A program of its own
+// because the plug-in exports its five functions and nothing else.
+#include <cstdio>
+
+#include "plugin/entries.h"
+#if defined(_WIN32)
+#include "plugin/windows/load_time_x87.h"
+#endif
+
+int main() {
+#if defined(_WIN32)
+    soafft::windows::setLoadTimeX87State();
+#endif
+    for (std::uint32_t slot = 0; slot < soafft::kSlotCount; ++slot)
+        std::printf("%s\n", soafft::describeSlot(slot).c_str());
+    return 0;
+}
