@@ -5,10 +5,10 @@
 // source serves them all.
 //
 // Ingredients, all template arguments:
-//  - a lane set (lanes.h: AlignedQuadLanes, PairLanes<W>): V, kFloats,
+//  - a lane set (lanes.h: SseLanes<W>, PairLanes<W>): V, kFloats,
 //    kHintFloats (floats per step of the schedule whose hints it places:
-//    4 for SSE, one pair for the 3DNow! schedules), load, store, add, sub,
-//    mul, broadcast;
+//    4 for SSE, one pair for the 3DNow! schedules), kHintEveryStep, load,
+//    store, add, sub, mul, broadcast;
 //  - a prefetch policy (NoPrefetch, PrefetchT0<D>): at() and ahead();
 //  - a leaf: the passes of the smallest quarter-spans, done on kSpan points
 //    at a time (a first pass alone, or the first two or three passes kept in
@@ -90,17 +90,23 @@ inline TwiddleLanes<Lanes> broadcastTriple(const float *twRe, const float *twIm)
 }
 
 // The hints of one step in one stream. A lane set whose step is its
-// schedule's step (kHintFloats == kFloats, the SSE network) issues that
-// step's hint; a wider one covers kFloats / kHintFloats steps of its
-// schedule and issues only the hints that name a line first (hintLines).
-// `continues`: the stream's previous step belongs to the same pass.
+// schedule's step (kHintFloats == kFloats, the 16-byte SSE network) issues
+// that step's hint. A wider one covers kFloats / kHintFloats steps of its
+// schedule: the SSE network's wider lanes issue every one of their hints
+// (kHintEveryStep), the pair networks' only those that name a line first
+// (hintLines). `continues`: the stream's previous step belongs to the same
+// pass.
 template <class Lanes, class Prefetch>
 inline void hintStep(const float *stream, bool continues) {
-    if constexpr (Lanes::kHintFloats == Lanes::kFloats)
+    if constexpr (Lanes::kHintFloats == Lanes::kFloats) {
         Prefetch::ahead(stream);
-    else
+    } else if constexpr (Lanes::kHintEveryStep) {
+        for (unsigned k = 0; k < Lanes::kFloats; k += Lanes::kHintFloats)
+            Prefetch::ahead(stream + k);
+    } else {
         hintLines<Prefetch, Lanes::kHintFloats, Lanes::kFloats / Lanes::kHintFloats>(stream,
                                                                                   continues);
+    }
 }
 
 // kFloats butterflies at once: a0..a3 at re/im + 0, L, 2L, 3L; each
