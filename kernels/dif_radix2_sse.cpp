@@ -24,6 +24,7 @@
 // there. One pass at a time would instead load and store every vector twice,
 // eight loads and eight stores more per step, so both modes keep the pairs.
 #include <cstddef>
+#include <cstdint>
 
 #include "kernels/networks.h"
 #include "simd/widest.h"
@@ -147,15 +148,20 @@ inline void store(float *re, float *im, Complex<F> v) {
     F::storeUnaligned(im, v.im);
 }
 
+// Offsets [from, to) within each quarter of a block.
+struct Range {
+    std::size_t from, to;
+};
+
 // Passes S and 2S on one block of 4S positions starting at re/im: pass S
 // has two blocks there (forms `first` and `second`), pass 2S one (`outer`).
-// Each iteration takes the four vectors at j, j + S, j + 2S, j + 3S; S is a
-// multiple of the vectors' width.
+// Each iteration takes the four vectors at j, j + S, j + 2S, j + 3S, for j
+// in `part` (a multiple of the vectors' width).
 template <class F, typename First, typename Second, typename Outer>
 inline void spanPairBlock(float *__restrict re, float *__restrict im, std::size_t span,
-                          First first, Second second, Outer outer) {
+                          Range part, First first, Second second, Outer outer) {
     constexpr std::size_t kFloats = sizeof(typename F::V) / sizeof(float);
-    for (std::size_t j = 0; j < span; j += kFloats) {
+    for (std::size_t j = part.from; j < part.to; j += kFloats) {
         float *r = re + j, *i = im + j;
         const Complex<F> x0 = load<F>(r, i), x1 = load<F>(r + span, i + span);
         const Complex<F> x2 = load<F>(r + 2 * span, i + 2 * span);
@@ -202,12 +208,12 @@ inline void spansFourAndEightGeneral(float *__restrict re, float *__restrict im,
 }
 
 // Passes S and 2S on blocks B = first .. last - 1 of 4S positions, on F
-// vectors (S a multiple of their width). Block B holds blocks 2B and 2B + 1
+// vectors, offsets `part` of each quarter. Block B holds blocks 2B and 2B + 1
 // of pass S and block B of pass 2S, so the forms follow from B: blocks
 // 0 .. 3 of either pass have their own forms.
 template <class F>
 void spanPairOf(float *re, float *im, const float *twRe, const float *twIm, std::size_t span,
-                std::size_t first, std::size_t last) {
+                std::size_t first, std::size_t last, Range part) {
     const std::size_t stride = 4 * span;
     const auto c = F::broadcast(twRe + 2);
     const auto general = [&](std::size_t q) { return generalForm<F>(twRe, twIm, q); };
@@ -215,18 +221,44 @@ void spanPairOf(float *re, float *im, const float *twRe, const float *twIm, std:
     for (; b < last && b < 4; ++b) {
         float *r = re + b * stride, *i = im + b * stride;
         if (b == 0)
-            spanPairBlock<F>(r, i, span, UnitForm<F>{}, MinusIForm<F>{}, UnitForm<F>{});
+            spanPairBlock<F>(r, i, span, part, UnitForm<F>{}, MinusIForm<F>{}, UnitForm<F>{});
         else if (b == 1)
-            spanPairBlock<F>(r, i, span, EighthForm<F>{c}, ThreeEighthsForm<F>{c},
+            spanPairBlock<F>(r, i, span, part, EighthForm<F>{c}, ThreeEighthsForm<F>{c},
                              MinusIForm<F>{});
         else if (b == 2)
-            spanPairBlock<F>(r, i, span, general(4), general(5), EighthForm<F>{c});
+            spanPairBlock<F>(r, i, span, part, general(4), general(5), EighthForm<F>{c});
         else
-            spanPairBlock<F>(r, i, span, general(6), general(7), ThreeEighthsForm<F>{c});
+            spanPairBlock<F>(r, i, span, part, general(6), general(7), ThreeEighthsForm<F>{c});
     }
     for (; b < last; ++b)
-        spanPairBlock<F>(re + b * stride, im + b * stride, span, general(2 * b),
+        spanPairBlock<F>(re + b * stride, im + b * stride, span, part, general(2 * b),
                          general(2 * b + 1), general(b));
+}
+
+// Where the arrays are not aligned to the width of W floats (they need
+// only be 16-byte aligned), a wide move spans two cache lines. Passes whose
+// span is at least kPeelSpan go four floats at a time up to the first
+// offset where both arrays are so aligned, W floats at a time from there,
+// and four at a time again for what is left. Every quarter of every block
+// lies a multiple of 64 bytes from the first, so the offsets are the same
+// throughout the pass. Each butterfly is lane-wise, so which vector takes
+// it changes nothing.
+constexpr std::size_t kPeelSpan = 64;
+
+template <unsigned W>
+struct Parts {
+    Range head, body, tail;
+};
+
+template <unsigned W>
+inline Parts<W> partsOf(const float *re, const float *im, std::size_t span) {
+    constexpr std::uintptr_t kBytes = W * sizeof(float);
+    const std::uintptr_t r = reinterpret_cast<std::uintptr_t>(re);
+    const std::uintptr_t i = reinterpret_cast<std::uintptr_t>(im);
+    std::size_t head = 0;
+    if (span >= kPeelSpan && (r - i) % kBytes == 0) head = (kBytes - r % kBytes) % kBytes / 4;
+    const std::size_t end = head + (span - head) / W * W;
+    return {{0, head}, {head, end}, {end, span}};
 }
 
 // Passes S and 2S on W-float vectors where S allows. Span 4 has partners
@@ -236,29 +268,35 @@ void spanPairOf(float *re, float *im, const float *twRe, const float *twIm, std:
 template <unsigned W>
 void spanPair(float *re, float *im, const float *twRe, const float *twIm, std::size_t span,
               std::size_t first, std::size_t last) {
+    using Quad = FloatVec<4>;
     if (span >= W) {
-        spanPairOf<FloatVec<W>>(re, im, twRe, twIm, span, first, last);
+        const Parts<W> parts = partsOf<W>(re, im, span);
+        if (parts.head.to > 0) spanPairOf<Quad>(re, im, twRe, twIm, span, first, last, parts.head);
+        spanPairOf<FloatVec<W>>(re, im, twRe, twIm, span, first, last, parts.body);
+        if (parts.tail.from < span)
+            spanPairOf<Quad>(re, im, twRe, twIm, span, first, last, parts.tail);
         return;
     }
+    const Range whole{0, span};
     std::size_t b = first;
     if constexpr (W > 4) {
         if (span == 4) {
             const std::size_t special = last < 4 ? last : 4;
-            if (b < special) spanPairOf<FloatVec<4>>(re, im, twRe, twIm, span, b, special);
+            if (b < special) spanPairOf<Quad>(re, im, twRe, twIm, span, b, special, whole);
             if (b < special) b = special;
             for (; b + W / 4 <= last; b += W / 4)
                 spansFourAndEightGeneral<W>(re + 16 * b, im + 16 * b, twRe, twIm, b);
         }
     }
-    if (b < last) spanPairOf<FloatVec<4>>(re, im, twRe, twIm, span, b, last);
+    if (b < last) spanPairOf<Quad>(re, im, twRe, twIm, span, b, last, whole);
 }
 
 // Butterflies of one block q of a pass with span S, in one form.
 template <class F, typename Form>
 inline void singleBlock(float *__restrict re, float *__restrict im, std::size_t span,
-                        Form form) {
+                        Range part, Form form) {
     constexpr std::size_t kFloats = sizeof(typename F::V) / sizeof(float);
-    for (std::size_t a = 0; a < span; a += kFloats) {
+    for (std::size_t a = part.from; a < part.to; a += kFloats) {
         const Complex<F> x = load<F>(re + a, im + a), y = load<F>(re + a + span, im + a + span);
         store(re + a, im + a, add(x, y));
         store(re + a + span, im + a + span, form(x, y));
@@ -269,24 +307,32 @@ inline void singleBlock(float *__restrict re, float *__restrict im, std::size_t 
 // pass is ever left over, and it has the single block 0).
 template <class F>
 void singlePassOf(float *re, float *im, const float *twRe, const float *twIm, std::size_t span,
-                  std::size_t first, std::size_t last) {
+                  std::size_t first, std::size_t last, Range part) {
     const std::size_t stride = 2 * span;
     const auto c = F::broadcast(twRe + 2);
     for (std::size_t q = first; q < last; ++q) {
         float *r = re + q * stride, *i = im + q * stride;
-        if (q == 0) singleBlock<F>(r, i, span, UnitForm<F>{});
-        else if (q == 1) singleBlock<F>(r, i, span, MinusIForm<F>{});
-        else if (q == 2) singleBlock<F>(r, i, span, EighthForm<F>{c});
-        else if (q == 3) singleBlock<F>(r, i, span, ThreeEighthsForm<F>{c});
-        else singleBlock<F>(r, i, span, generalForm<F>(twRe, twIm, q));
+        if (q == 0) singleBlock<F>(r, i, span, part, UnitForm<F>{});
+        else if (q == 1) singleBlock<F>(r, i, span, part, MinusIForm<F>{});
+        else if (q == 2) singleBlock<F>(r, i, span, part, EighthForm<F>{c});
+        else if (q == 3) singleBlock<F>(r, i, span, part, ThreeEighthsForm<F>{c});
+        else singleBlock<F>(r, i, span, part, generalForm<F>(twRe, twIm, q));
     }
 }
 
 template <unsigned W>
 void singlePass(float *re, float *im, const float *twRe, const float *twIm, std::size_t span,
                 std::size_t first, std::size_t last) {
-    if (span >= W) singlePassOf<FloatVec<W>>(re, im, twRe, twIm, span, first, last);
-    else singlePassOf<FloatVec<4>>(re, im, twRe, twIm, span, first, last);
+    using Quad = FloatVec<4>;
+    if (span < W) {
+        singlePassOf<Quad>(re, im, twRe, twIm, span, first, last, {0, span});
+        return;
+    }
+    const Parts<W> parts = partsOf<W>(re, im, span);
+    if (parts.head.to > 0) singlePassOf<Quad>(re, im, twRe, twIm, span, first, last, parts.head);
+    singlePassOf<FloatVec<W>>(re, im, twRe, twIm, span, first, last, parts.body);
+    if (parts.tail.from < span)
+        singlePassOf<Quad>(re, im, twRe, twIm, span, first, last, parts.tail);
 }
 
 // The passes with spans lo, 2lo, ..., hi/2 on positions [first, first +
