@@ -1,4 +1,5 @@
-// Radix-2 decimation-in-frequency network, four lanes of single precision.
+// Radix-2 decimation-in-frequency network in single precision, in the
+// widest float vectors of the compilation (simd/widest.h: 4, 8 or 16 lanes).
 //
 // The data arrive in bit-reversed order and leave in natural order. Pass s
 // (span S = 2^s) cuts the arrays into blocks of 2S positions; every pair
@@ -17,6 +18,15 @@
 // (see kInnerPoints below). Every butterfly sees exactly the values it would
 // see pass by pass and does the same operations, so the result does not
 // depend on the schedule; only the traffic through memory shrinks.
+//
+// Width: every operation is lane-wise, so a vector of W floats does W/4
+// four-lane steps at once as long as each lane meets the operands it would
+// meet in four lanes. Spans 1 and 2 take W/4 groups of eight positions, one
+// per 16-byte group of the register. From span W on, the four-lane loops
+// simply step by W. Span 4 (with 8) has partners a quarter block apart:
+// its general blocks go W/4 at a time, moved so that each register holds
+// one quarter of every block and each 16-byte group one block's twiddle;
+// its first four blocks, with their own forms, stay four lanes wide.
 //
 // With the eight vector registers of 32-bit mode the pair of passes does not
 // fit: in the general-twiddle loop the compiler stores two values to the

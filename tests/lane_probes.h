@@ -1,4 +1,4 @@
-// The lane vocabulary (kernels/lanes.h) of each instruction set, opened up
+// The lane vocabulary (simd/, kernels/lanes.h) of each instruction set, opened up
 // for the lane tests: lane_probes.cpp, compiled once per instruction set,
 // applies each operation of that set's widest float lanes and double lanes
 // to arrays, so that lanes_test.cpp can check every lane against the scalar
