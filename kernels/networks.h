@@ -28,7 +28,7 @@ struct Radix4NetworkShape {
 struct Radix4Networks {
     // SSE: first pass at 53 bits (packed double; in the 32-bit build x87
     // arithmetic when the caller's control state would make them differ),
-    // vector passes four lanes wide; dst 16-byte aligned. The cache-control
+    // vector passes in the widest float vectors; dst 16-byte aligned. The cache-control
     // network hints 32 bytes ahead.
     NetworkFn sse, sseCacheCtl;
     // Pair-operation networks (3DNow! and extended 3DNow! schedules); float

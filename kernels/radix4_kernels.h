@@ -2,10 +2,9 @@
 // ingredients (radix4_kernels_of_isa.h names them for the compilation's
 // instruction set; plugin/backend_of_isa.h puts the result in its backend).
 //  - SSE: a packed-double first pass as wide as DoubleLanes, then the
-//    vector passes in 16-byte registers (AlignedQuadLanes) whatever the
-//    instruction set (SseNetworkPackedDouble; the 32-bit build chooses
-//    between it and an x87 first pass at each call,
-//    radix4_sse_network_choice.h);
+//    vector passes in the widest float lanes (SseLanes, difRadix4Sse;
+//    the 32-bit build chooses between the packed-double and an x87 first
+//    pass at each call, radix4_sse_network_choice.h);
 //  - 3DNow! and extended 3DNow!: vector passes as wide as PairLanes, after a
 //    leaf that keeps the first passes in registers: WideLeaf where the
 //    vector is large enough for it, PairLeaf16 below.
@@ -20,18 +19,31 @@
 #include "kernels/networks.h"
 #include "kernels/radix4_pair_leaf16.h"
 #include "kernels/radix4_passes.h"
+#include "kernels/radix4_sse_leaf16.h"
 #include "kernels/lanes.h"
 
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
+
+// The SSE network with the given first pass, its vector passes in the
+// widest float lanes: the pass of quarter-span 4 in the leaf when they are
+// wider than its quarters (radix4_sse_leaf16.h).
+template <class FirstPass, class Prefetch>
+void difRadix4Sse(std::uint32_t n, float *re, float *im, const float *twRe, const float *twIm) {
+    using Lanes = SseLanes<kWidestFloatLanes>;
+    if constexpr (Lanes::kFloats == 4)
+        difRadix4<FirstPass, Lanes, Prefetch>(n, re, im, twRe, twIm);
+    else
+        difRadix4Leaf<radix4::SseLeaf16<FirstPass, Lanes>, Lanes, Prefetch>(n, re, im, twRe,
+                                                                           twIm);
+}
 
 // The SSE network with the packed-double first pass over DoubleLanes.
 template <class DoubleLanes>
 struct SseNetworkPackedDouble {
     template <class Prefetch>
     static void run(std::uint32_t n, float *re, float *im, const float *twRe, const float *twIm) {
-        difRadix4<Radix4FirstPassPackedDouble<DoubleLanes>, AlignedQuadLanes, Prefetch>(
-            n, re, im, twRe, twIm);
+        difRadix4Sse<Radix4FirstPassPackedDouble<DoubleLanes>, Prefetch>(n, re, im, twRe, twIm);
     }
 };
 

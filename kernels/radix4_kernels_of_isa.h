@@ -1,10 +1,11 @@
 // The radix-4 networks of the compilation's instruction set
 // (Radix4KernelsOfIsa): which lane sets and which leaf each one uses.
 //  - SSE2: 16-byte registers throughout;
-//  - AVX2: pair vector passes and the packed-double first pass in 32-byte
-//    registers;
-//  - AVX-512 (F, DQ, VL, BW): pair vector passes, the pairs' three-pass leaf
-//    and the packed-double first pass in 64-byte registers.
+//  - AVX2: vector passes (SSE and pair) and the packed-double first pass in
+//    32-byte registers;
+//  - AVX-512 (F, DQ, VL, BW): vector passes, the SSE networks' leaf, the
+//    pairs' three-pass leaf and the packed-double first pass in 64-byte
+//    registers.
 #pragma once
 
 #include "dispatch/isa.h"

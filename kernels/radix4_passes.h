@@ -5,10 +5,10 @@
 // source serves them all.
 //
 // Ingredients, all template arguments:
-//  - a lane set (lanes.h: AlignedQuadLanes, PairLanes<W>): V, kFloats,
+//  - a lane set (lanes.h: SseLanes<W>, PairLanes<W>): V, kFloats,
 //    kHintFloats (floats per step of the schedule whose hints it places:
-//    4 for SSE, one pair for the 3DNow! schedules), load, store, add, sub,
-//    mul, broadcast;
+//    4 for SSE, one pair for the 3DNow! schedules), kHintEveryStep, load,
+//    store, add, sub, mul, broadcast;
 //  - a prefetch policy (NoPrefetch, PrefetchT0<D>): at() and ahead();
 //  - a leaf: the passes of the smallest quarter-spans, done on kSpan points
 //    at a time (a first pass alone, or the first two or three passes kept in
@@ -31,6 +31,7 @@
 #include <cstdint>
 
 #include "dispatch/isa.h"
+#include "kernels/lanes.h"
 #include "kernels/prefetch_lines.h"
 
 namespace soafft {
@@ -90,17 +91,23 @@ inline TwiddleLanes<Lanes> broadcastTriple(const float *twRe, const float *twIm)
 }
 
 // The hints of one step in one stream. A lane set whose step is its
-// schedule's step (kHintFloats == kFloats, the SSE network) issues that
-// step's hint; a wider one covers kFloats / kHintFloats steps of its
-// schedule and issues only the hints that name a line first (hintLines).
-// `continues`: the stream's previous step belongs to the same pass.
+// schedule's step (kHintFloats == kFloats, the 16-byte SSE network) issues
+// that step's hint. A wider one covers kFloats / kHintFloats steps of its
+// schedule: the SSE network's wider lanes issue every one of their hints
+// (kHintEveryStep), the pair networks' only those that name a line first
+// (hintLines). `continues`: the stream's previous step belongs to the same
+// pass.
 template <class Lanes, class Prefetch>
 inline void hintStep(const float *stream, bool continues) {
-    if constexpr (Lanes::kHintFloats == Lanes::kFloats)
+    if constexpr (Lanes::kHintFloats == Lanes::kFloats) {
         Prefetch::ahead(stream);
-    else
+    } else if constexpr (Lanes::kHintEveryStep) {
+        for (unsigned k = 0; k < Lanes::kFloats; k += Lanes::kHintFloats)
+            Prefetch::ahead(stream + k);
+    } else {
         hintLines<Prefetch, Lanes::kHintFloats, Lanes::kFloats / Lanes::kHintFloats>(stream,
                                                                                   continues);
+    }
 }
 
 // kFloats butterflies at once: a0..a3 at re/im + 0, L, 2L, 3L; each
@@ -179,9 +186,42 @@ private:
 
     // Block t of the pass of quarter-span L, with triple t.
     void block(std::uint32_t L, std::uint32_t t) {
+        const std::uint32_t start = 4 * L * t;
+        std::uint32_t head = 0, end = L;
+        if constexpr (kPeels) {
+            head = peeledFloats(re_ + start, im_ + start, L);
+            end = head + (L - head) / Lanes::kFloats * Lanes::kFloats;
+        }
         const auto w = broadcastTriple<Lanes>(twRe_ + 3 * t, twIm_ + 3 * t);
-        for (std::uint32_t p = 4 * L * t; p < 4 * L * t + L; p += Lanes::kFloats)
+        if constexpr (kPeels) {
+            if (head > 0 || end < L) {
+                const auto q = broadcastTriple<Quad>(twRe_ + 3 * t, twIm_ + 3 * t);
+                for (std::uint32_t p = start; p < start + head; p += 4)
+                    vectorStep<Quad, Prefetch>(re_ + p, im_ + p, L, q, p == 0);
+                for (std::uint32_t p = start + end; p < start + L; p += 4)
+                    vectorStep<Quad, Prefetch>(re_ + p, im_ + p, L, q, p == 0);
+            }
+        }
+        for (std::uint32_t p = start + head; p < start + end; p += Lanes::kFloats)
             vectorStep<Lanes, Prefetch>(re_ + p, im_ + p, L, w, p == 0);
+    }
+
+    // The SSE network's arrays need only be 16-byte aligned, where a wide
+    // move may span two cache lines. From quarter-span kPeelSpan on, a block
+    // goes four floats at a time up to the first offset where both arrays
+    // are aligned to the lanes' width, and takes what is left at the end
+    // the same way; each butterfly is lane-wise, so nothing else changes.
+    // (The pair networks' arrays need only float alignment; they do not
+    // peel.)
+    static constexpr bool kPeels = Lanes::kHintEveryStep && Lanes::kFloats > 4;
+    static constexpr std::uint32_t kPeelSpan = 64;
+    using Quad = FloatLanes<4, Alignment::aligned, 4, true>;
+    static std::uint32_t peeledFloats(const float *re, const float *im, std::uint32_t L) {
+        constexpr std::uintptr_t kBytes = Lanes::kFloats * sizeof(float);
+        const std::uintptr_t r = reinterpret_cast<std::uintptr_t>(re);
+        const std::uintptr_t i = reinterpret_cast<std::uintptr_t>(im);
+        if (L < kPeelSpan || (r - i) % kBytes != 0) return 0;
+        return static_cast<std::uint32_t>((kBytes - r % kBytes) % kBytes / sizeof(float));
     }
 
     // All passes with 4L <= M on points b .. b + M - 1; M a power of four.

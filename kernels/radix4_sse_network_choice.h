@@ -35,7 +35,7 @@ struct SseNetworkX87WhereNeeded {
         if (doubleArithmeticMatchesX87())
             SseNetworkPackedDouble<DoubleLanes>::template run<Prefetch>(n, re, im, twRe, twIm);
         else
-            difRadix4<Radix4FirstPassX87, AlignedQuadLanes, Prefetch>(n, re, im, twRe, twIm);
+            difRadix4Sse<Radix4FirstPassX87, Prefetch>(n, re, im, twRe, twIm);
     }
 };
 

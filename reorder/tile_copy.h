@@ -33,6 +33,7 @@
 
 #include "dispatch/isa.h"
 #include "reorder/copy_policy.h"
+#include "simd/sse2.h"
 
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
@@ -79,7 +80,8 @@ inline constexpr CachePolicy kIntoBuffer{P.prefetchBytes, false};
 // way the line is filled at once and leaves as one write.
 inline void streamRow(float *dst, const float *row) {
     if ((reinterpret_cast<std::uintptr_t>(dst) & 15) == 0) {
-        for (int q = 0; q < 4; ++q) _mm_stream_ps(dst + 4 * q, _mm_load_ps(row + 4 * q));
+        using F = FloatVec<4>;
+        for (int q = 0; q < 4; ++q) F::stream(dst + 4 * q, F::loadAligned(row + 4 * q));
     } else {
         for (int q = 0; q < 8; ++q) streamPair(dst + 2 * q, row + 2 * q);
     }

@@ -1,6 +1,6 @@
 // 16 x 16 tile transposition with SSE2: sixteen 4 x 4 transposes.
-#include "kernels/lanes.h"
 #include "reorder/tile_copy.h"
+#include "simd/sse2.h"
 
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
@@ -8,6 +8,8 @@ namespace reorder {
 namespace {
 
 struct TransposeSSE2 {
+    using F = FloatVec<4>;
+
     template <CachePolicy P>
     static void tile(const float *src, std::uint32_t srcStride, float *dst,
                      std::uint32_t dstStride) {
@@ -30,11 +32,11 @@ struct TransposeSSE2 {
                 prefetchAhead<P>(row[k]);
             }
             for (std::uint32_t j = 0; j < 4; ++j) {
-                __m128 r[4];
-                for (std::uint32_t k = 0; k < 4; ++k) r[k] = _mm_loadu_ps(row[k] + 4 * j);
+                F::V r[4];
+                for (std::uint32_t k = 0; k < 4; ++k) r[k] = F::loadUnaligned(row[k] + 4 * j);
                 transposeInGroups<4>(r);
                 for (std::uint32_t k = 0; k < 4; ++k)
-                    _mm_storeu_ps(dst + kReverse4[4 * j + k] * dstStride + 4 * i, r[k]);
+                    F::storeUnaligned(dst + kReverse4[4 * j + k] * dstStride + 4 * i, r[k]);
             }
         }
     }
@@ -51,16 +53,16 @@ struct TransposeSSE2 {
         for (std::uint32_t x = 0; x < kTile; ++x) {
             const float *row = src + kReverse4[x] * srcStride;
             prefetchAhead<P>(row);
-            for (int q = 0; q < 4; ++q) _mm_store_ps(&block[x][4 * q], _mm_loadu_ps(row + 4 * q));
+            for (int q = 0; q < 4; ++q) F::storeAligned(&block[x][4 * q], F::loadUnaligned(row + 4 * q));
         }
         // Column group j of the block becomes destination rows rev4(4j .. 4j+3).
         for (std::uint32_t j = 0; j < 4; ++j) {
             alignas(64) float rows[4][kTile];
             for (std::uint32_t i = 0; i < 4; ++i) {
-                __m128 r[4];
-                for (std::uint32_t k = 0; k < 4; ++k) r[k] = _mm_load_ps(&block[4 * i + k][4 * j]);
+                F::V r[4];
+                for (std::uint32_t k = 0; k < 4; ++k) r[k] = F::loadAligned(&block[4 * i + k][4 * j]);
                 transposeInGroups<4>(r);
-                for (std::uint32_t k = 0; k < 4; ++k) _mm_store_ps(&rows[k][4 * i], r[k]);
+                for (std::uint32_t k = 0; k < 4; ++k) F::storeAligned(&rows[k][4 * i], r[k]);
             }
             for (std::uint32_t q = 0; q < 4; ++q)
                 writeRow<P>(dst + kReverse4[4 * j + q] * dstStride, rows[q]);
@@ -72,7 +74,7 @@ struct TransposeSSE2 {
         if constexpr (P.nonTemporalStores) {
             streamRow(dst, row);
         } else {
-            for (int v = 0; v < 4; ++v) _mm_storeu_ps(dst + 4 * v, _mm_load_ps(row + 4 * v));
+            for (int v = 0; v < 4; ++v) F::storeUnaligned(dst + 4 * v, F::loadAligned(row + 4 * v));
         }
     }
 };

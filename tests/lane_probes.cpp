@@ -31,6 +31,22 @@ void floatOps(const float *a, const float *b, float *out) {
     for (unsigned q = 0; q < 4; ++q) Pairs::store(out + 9 * W + 4 + q * W, Pairs::load(a + 1 + q * W));
 }
 
+void moveOps(const float *a, float *out) {
+    using V = typename F::V;
+    const V x = F::loadUnaligned(a), y = F::loadUnaligned(a + W);
+    V r[12] = {F::evens(x, y), F::odds(x, y), F::loadEachTwice(a), F::template perGroup<1>(a),
+               F::template perGroup<2>(a), F::template perGroup<3>(a)};
+    F::unzipGroups(x, y, r[6], r[7]);
+    F::zipGroups(x, y, r[8], r[9]);
+    for (unsigned k = 0; k < 10; ++k) F::storeUnaligned(out + k * W, r[k]);
+    V v[4];
+    for (unsigned q = 0; q < 4; ++q) v[q] = F::loadUnaligned(a + q * W);
+    gatherQuarters<W>(v);
+    for (unsigned q = 0; q < 4; ++q) F::storeUnaligned(out + (10 + q) * W, v[q]);
+    scatterQuarters<W>(v);
+    for (unsigned q = 0; q < 4; ++q) F::storeUnaligned(out + (14 + q) * W, v[q]);
+}
+
 void doubleOps(const float *blocks, const float *triples, const double *x, double *lanes,
                double *twiddles, float *back) {
     __m128 in[B];
@@ -60,7 +76,7 @@ void doubleArithmetic(const double *a, const double *b, double *out) {
 }  // namespace SOAFFT_ISA_NS
 
 namespace lane_probes {
-constinit const LaneProbe SOAFFT_ISA = {W, floatOps, B, doubleOps, doubleArithmetic};
+constinit const LaneProbe SOAFFT_ISA = {W, floatOps, moveOps, B, doubleOps, doubleArithmetic};
 }  // namespace lane_probes
 
 }  // namespace soafft::test

@@ -1,4 +1,4 @@
-// The lane vocabulary (kernels/lanes.h) of each instruction set, opened up
+// The lane vocabulary (simd/, kernels/lanes.h) of each instruction set, opened up
 // for the lane tests: lane_probes.cpp, compiled once per instruction set,
 // applies each operation of that set's widest float lanes and double lanes
 // to arrays, so that lanes_test.cpp can check every lane against the scalar
@@ -20,6 +20,12 @@ struct LaneProbe {
     // the four vectors at a + 1 + qW through the pair lanes' load and store:
     // 5W + 4W + 4 + 4W floats.
     void (*floatOps)(const float *a, const float *b, float *out);
+    // a: 4W floats. out, 18W floats: evens(x, y) and odds(x, y) of the
+    // vectors x at a and y at a + W; loadEachTwice(a); perGroup<S>(a) for
+    // S = 1, 2, 3; unzipGroups(x, y) and zipGroups(x, y), two vectors each;
+    // gatherQuarters of the four vectors at a, a + W, a + 2W, a + 3W, and
+    // scatterQuarters of that.
+    void (*moveOps)(const float *a, float *out);
     unsigned doubleBlocks;  // B: blocks per step of the widest double lanes
     // blocks: 4B floats (B blocks of four points); triples: 3B floats.
     // lanes: toLanes(blocks), 4 vectors of B doubles; twiddles: 3 vectors of

@@ -96,6 +96,36 @@ TEST_P(Lanes, FloatLanesMatchTheScalarOperationsLaneByLane) {
     }
 }
 
+// The moves within and across 16-byte groups, on floats that name their
+// own index: each output lane holds the input float it should.
+TEST_P(Lanes, MovesPutEachFloatWhereTheySay) {
+    const LaneProbe &p = *GetParam().probe;
+    const unsigned W = p.floatLanes, G = W / 4;
+    FloatVector a(4 * W), out(18 * W);
+    for (unsigned i = 0; i < 4 * W; ++i) a[i] = static_cast<float>(i);
+    p.moveOps(a.data(), out.data());
+    std::vector<unsigned> expected;
+    for (unsigned odd = 0; odd < 2; ++odd)  // evens, odds: group g of x, then of y
+        for (unsigned l = 0; l < W; ++l)
+            expected.push_back((l % 4 < 2 ? 0 : W) + 4 * (l / 4) + 2 * (l % 2) + odd);
+    for (unsigned l = 0; l < W; ++l) expected.push_back(l / 2);  // loadEachTwice
+    for (unsigned S = 1; S <= 3; ++S)                            // perGroup<S>
+        for (unsigned l = 0; l < W; ++l) expected.push_back(S * (l / 4));
+    // Group c of the pair (x, y) is floats 4c .. 4c + 3 of a.
+    for (unsigned half = 0; half < 2; ++half)  // unzipGroups: even groups, odd groups
+        for (unsigned l = 0; l < W; ++l) expected.push_back(4 * (2 * (l / 4) + half) + l % 4);
+    for (unsigned l = 0; l < 2 * W; ++l) {     // zipGroups: x0, y0, x1, y1, ...
+        const unsigned g = l / 4, from = g % 2 == 0 ? g / 2 : G + g / 2;
+        expected.push_back(4 * from + l % 4);
+    }
+    for (unsigned q = 0; q < 4; ++q)  // gatherQuarters: quarter q of run g in group g
+        for (unsigned l = 0; l < W; ++l) expected.push_back(16 * (l / 4) + 4 * q + l % 4);
+    for (unsigned i = 0; i < 4 * W; ++i) expected.push_back(i);  // and back
+    ASSERT_EQ(expected.size(), out.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        EXPECT_EQ(out[i], static_cast<float>(expected[i])) << "output float " << i;
+}
+
 TEST_P(Lanes, DoubleLanesWidenGatherNarrowAndComputeLaneByLane) {
     const LaneProbe &p = *GetParam().probe;
     const unsigned B = p.doubleBlocks;

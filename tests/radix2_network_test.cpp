@@ -49,8 +49,10 @@ struct Radix2Tables {
 // only the lower half, so that a read of position n/2 or beyond hits the
 // guard page.
 struct NetworkCall {
-    explicit NetworkCall(std::uint32_t size)
-        : n(size), dstRe(size), dstIm(size), twRe(size / 2), twIm(size / 2) {
+    // The destination arrays start reOffset and imOffset floats past a
+    // 64-byte boundary.
+    explicit NetworkCall(std::uint32_t size, std::size_t reOffset = 0, std::size_t imOffset = 0)
+        : n(size), dstRe(size, reOffset), dstIm(size, imOffset), twRe(size / 2), twIm(size / 2) {
         const Radix2Tables tables(n);
         for (std::uint32_t i = 0; i < n / 2; ++i) {
             twRe[i] = tables.lower.re[i];
@@ -89,6 +91,26 @@ TEST(Radix2Network, MatchesModelBitForBitForEverySize) {
         const auto expected = call.run(randomFloats(n, 3 * n), randomFloats(n, 3 * n + 1));
         EXPECT_EQ(call.dstRe.bits(), GuardedArray::bits(expected.first));
         EXPECT_EQ(call.dstIm.bits(), GuardedArray::bits(expected.second));
+    }
+}
+
+// The arrays need only be 16-byte aligned: wide vectors then span two cache
+// lines, and the passes that take the first floats of each block four at a
+// time (where both arrays share their offset) must still give the model's
+// bits.
+TEST(Radix2Network, MatchesModelBitForBitAtEveryAlignment) {
+    const struct {
+        std::size_t re, im;
+    } offsets[] = {{4, 4}, {8, 8}, {12, 12}, {4, 8}, {0, 12}};
+    for (const auto &offset : offsets) {
+        for (std::uint32_t n = 8; n <= kLargest; n *= 2) {
+            SCOPED_TRACE(testing::Message() << "n " << n << ", offsets " << offset.re << ", "
+                                            << offset.im);
+            NetworkCall call(n, offset.re, offset.im);
+            const auto expected = call.run(randomFloats(n, 5 * n), randomFloats(n, 5 * n + 1));
+            EXPECT_EQ(call.dstRe.bits(), GuardedArray::bits(expected.first));
+            EXPECT_EQ(call.dstIm.bits(), GuardedArray::bits(expected.second));
+        }
     }
 }
 

@@ -40,13 +40,17 @@ std::uint16_t x87TagWord() {
 // One runEntry call on guarded arrays: dst on a 16-byte boundary for the
 // SSE entries and one float off it for the others, the table arrays exactly
 // 3n/4 floats long and ending at the guard page.
+// Or dst reOffset and imOffset floats past a 64-byte boundary.
 struct EntryCall {
     EntryCall(std::uint32_t entry, const FloatVector &re, const FloatVector &im)
+        : EntryCall(entry, re, im, entry <= 3 ? 0 : 1, entry <= 3 ? 0 : 1) {}
+    EntryCall(std::uint32_t entry, const FloatVector &re, const FloatVector &im,
+              std::size_t reOffset, std::size_t imOffset)
         : n(static_cast<std::uint32_t>(re.size())),
           srcRe(n),
           srcIm(n),
-          dstRe(n, entry <= 3 ? 0 : 1),
-          dstIm(n, entry <= 3 ? 0 : 1),
+          dstRe(n, reOffset),
+          dstIm(n, imOffset),
           twRe(3 * n / 4, (16 - 3 * n / 4 % 16) % 16),
           twIm(3 * n / 4, (16 - 3 * n / 4 % 16) % 16) {
         for (std::uint32_t i = 0; i < n; ++i) srcRe[i] = re[i], srcIm[i] = im[i];
@@ -111,6 +115,29 @@ TEST(Radix4Entries, MatchModelsAndEachOther) {
         for (std::uint32_t plain : {2u, 4u, 6u})
             EXPECT_EQ(bitsOfAll(slot(results, plain)), bitsOfAll(slot(results, plain + 1)));
         EXPECT_TRUE(equalValues(slot(results, 4), slot(results, 6)));
+    }
+}
+
+// The SSE entries' arrays need only be 16-byte aligned: their wide moves
+// then span two cache lines, and blocks whose first floats go four at a
+// time (where both arrays share their offset) must still match the model.
+TEST(Radix4Entries, SseEntriesMatchTheirModelAtEveryAlignment) {
+    const struct {
+        std::size_t re, im;
+    } offsets[] = {{4, 4}, {8, 8}, {12, 12}, {4, 12}};
+    for (const auto &offset : offsets) {
+        for (std::uint32_t n = 16; n <= 65536; n *= 2) {
+            const FloatVector re = randomFloats(n, 7 * n), im = randomFloats(n, 7 * n + 1);
+            for (std::uint32_t entry : {2u, 3u}) {
+                SCOPED_TRACE(::testing::Message() << "entry " << entry << ", n " << n
+                                                  << ", offsets " << offset.re << ", "
+                                                  << offset.im);
+                const EntryCall call(entry, re, im, offset.re, offset.im);
+                EXPECT_EQ(bitsOfAll(call.result()),
+                          bitsOfAll(model::radix4EntryModel(firstPassOf(entry), re, im)));
+                EXPECT_TRUE(call.untouchedOutside());
+            }
+        }
     }
 }
 
