@@ -32,6 +32,7 @@
 
 #include "dispatch/isa.h"
 #include "kernels/prefetch_lines.h"
+#include "kernels/prefetch_policy.h"
 
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
@@ -126,6 +127,58 @@ inline void vectorStep(float *__restrict re, float *__restrict im, std::uint32_t
     }
 }
 
+// Lane sets with masked moves (loadLanes, storeLanes): those may keep their
+// moves on vector boundaries when the arrays are not.
+template <class Lanes, class = void>
+struct HasLaneMasks {
+    static constexpr bool value = false;
+};
+template <class Lanes>
+struct HasLaneMasks<Lanes, decltype(void(&Lanes::loadLanes))> {
+    static constexpr bool value = true;
+};
+
+// How far past a vector boundary both arrays start, in floats (0 when they
+// start on one, or when the two differ: then the moves go where the points
+// are). Off a boundary, every vector that a pass moves would straddle two
+// cache lines; the rotated steps below move whole vectors instead.
+template <class Lanes>
+inline std::uint32_t sharedLead(const float *re, const float *im) {
+    if constexpr (!HasLaneMasks<Lanes>::value) {
+        return 0;
+    } else {
+        constexpr std::uintptr_t bytes = Lanes::kFloats * sizeof(float);
+        const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(re) % bytes;
+        const std::uintptr_t b = reinterpret_cast<std::uintptr_t>(im) % bytes;
+        return a == b && a % sizeof(float) == 0 ? static_cast<std::uint32_t>(a / sizeof(float))
+                                                : 0;
+    }
+}
+
+// The hints of the step that reads from re/im + 0, L, 2L, 3L, without its
+// moves.
+template <class Lanes, class Prefetch>
+inline void stepHints(const float *re, const float *im, std::uint32_t L, bool first) {
+    for (unsigned q = 0; q < 4; ++q) hintStep<Lanes, Prefetch>(re + q * L, q != 0 || !first);
+    for (unsigned q = 0; q < 4; ++q) hintStep<Lanes, Prefetch>(im + q * L, q != 0 || !first);
+}
+
+// A step on the vectors at re/im + 0, L, 2L, 3L whose lanes in `lanes` lie
+// in the block's first quarter (and so their partners in the other three):
+// only those are read and written.
+template <class Lanes>
+inline void maskedVectorStep(float *__restrict re, float *__restrict im, std::uint32_t L,
+                             const TwiddleLanes<Lanes> &w, typename Lanes::Mask lanes) {
+    SplitQuad<Lanes> x;
+    for (unsigned q = 0; q < 4; ++q) x.re[q] = Lanes::loadLanes(lanes, re + q * L);
+    for (unsigned q = 0; q < 4; ++q) x.im[q] = Lanes::loadLanes(lanes, im + q * L);
+    butterfly<Lanes>(x, w);
+    for (unsigned q = 0; q < 4; ++q) {
+        Lanes::storeLanes(re + q * L, lanes, x.re[q]);
+        Lanes::storeLanes(im + q * L, lanes, x.im[q]);
+    }
+}
+
 // A first pass alone (quarter-span 1) as a leaf of four points.
 // FirstPass::run<Prefetch>(count, re, im, twRe, twIm) does blocks 0 ..
 // count/4 - 1 of the arrays and triples it is given.
@@ -151,7 +204,7 @@ public:
                   "a step must fit in one quarter of the first vector pass's blocks");
 
     Network(float *re, float *im, const float *twRe, const float *twIm)
-        : re_(re), im_(im), twRe_(twRe), twIm_(twIm) {}
+        : re_(re), im_(im), twRe_(twRe), twIm_(twIm), lead_(sharedLead<Lanes>(re, im)) {}
 
     // n a power of two, n (or n/2 when log2 n is odd) at least Leaf::kSpan.
     void run(std::uint32_t n) {
@@ -180,8 +233,32 @@ private:
     // Block t of the pass of quarter-span L, with triple t.
     void block(std::uint32_t L, std::uint32_t t) {
         const auto w = broadcastTriple<Lanes>(twRe_ + 3 * t, twIm_ + 3 * t);
+        if constexpr (HasLaneMasks<Lanes>::value) {
+            if (lead_ != 0) return rotatedBlock(L, t, w);
+        }
         for (std::uint32_t p = 4 * L * t; p < 4 * L * t + L; p += Lanes::kFloats)
             vectorStep<Lanes, Prefetch>(re_ + p, im_ + p, L, w, p == 0);
+    }
+
+    // The same block when the arrays start lead_ floats past a vector
+    // boundary: the steps move the vectors on the boundaries, so each
+    // quarter takes L / kFloats + 1 of them, the first with the quarter's
+    // head in its upper lanes, the last with its tail in the lower ones.
+    // Every lane still meets the same three partners (L is a multiple of
+    // kFloats) and the same triple. The hints are the unrotated steps'.
+    void rotatedBlock(std::uint32_t L, std::uint32_t t, const TwiddleLanes<Lanes> &w) {
+        constexpr std::uint32_t W = Lanes::kFloats;
+        const std::uint32_t start = 4 * L * t;
+        float *const re = re_ + start - lead_, *const im = im_ + start - lead_;
+        const auto all = static_cast<typename Lanes::Mask>((1u << W) - 1);
+        const auto tail = static_cast<typename Lanes::Mask>((1u << lead_) - 1);
+        stepHints<Lanes, Prefetch>(re_ + start, im_ + start, L, start == 0);
+        maskedVectorStep<Lanes>(re, im, L, w, static_cast<typename Lanes::Mask>(all & ~tail));
+        for (std::uint32_t p = W; p < L; p += W) {
+            stepHints<Lanes, Prefetch>(re_ + start + p, im_ + start + p, L, false);
+            vectorStep<Lanes, NoPrefetch>(re + p, im + p, L, w, false);
+        }
+        maskedVectorStep<Lanes>(re + L, im + L, L, w, tail);
     }
 
     // All passes with 4L <= M on points b .. b + M - 1; M a power of four.
@@ -210,6 +287,9 @@ private:
         Prefetch::at(re_ + h);
         Prefetch::at(im_);
         Prefetch::at(im_ + h);
+        if constexpr (HasLaneMasks<Lanes>::value) {
+            if (lead_ != 0) return rotatedFinalRadix2Pass(h);
+        }
         for (std::uint32_t j = 0; j < h; j += Lanes::kFloats) {
             float *const parts[2] = {re_, im_};
             for (float *part : parts) {
@@ -224,8 +304,43 @@ private:
         }
     }
 
+    // The final pass's hints, those of its steps from j on.
+    static void finalStepHints(float *part, std::uint32_t j, std::uint32_t h) {
+        hintStep<Lanes, Prefetch>(part + j, j != 0);
+        hintStep<Lanes, Prefetch>(part + j + h, true);
+    }
+
+    // The final pass with the arrays lead_ floats past a vector boundary:
+    // whole vectors on the boundaries, h / kFloats + 1 per half, the first
+    // and the last masked (as rotatedBlock).
+    void rotatedFinalRadix2Pass(std::uint32_t h) {
+        using V = typename Lanes::V;
+        using Mask = typename Lanes::Mask;
+        constexpr std::uint32_t W = Lanes::kFloats;
+        const auto all = static_cast<Mask>((1u << W) - 1);
+        const auto tail = static_cast<Mask>((1u << lead_) - 1);
+        float *const parts[2] = {re_, im_};
+        for (std::uint32_t j = 0; j <= h; j += W) {
+            for (float *part : parts) {
+                if (j < h) finalStepHints(part, j, h);
+                float *const lo = part - lead_ + j, *const hi = lo + h;
+                if (j == 0 || j == h) {
+                    const Mask lanes = j == 0 ? static_cast<Mask>(all & ~tail) : tail;
+                    const V a = Lanes::loadLanes(lanes, lo), b = Lanes::loadLanes(lanes, hi);
+                    Lanes::storeLanes(lo, lanes, Lanes::add(a, b));
+                    Lanes::storeLanes(hi, lanes, Lanes::sub(a, b));
+                } else {
+                    const V a = Lanes::load(lo), b = Lanes::load(hi);
+                    Lanes::store(lo, Lanes::add(a, b));
+                    Lanes::store(hi, Lanes::sub(a, b));
+                }
+            }
+        }
+    }
+
     float *re_, *im_;
     const float *twRe_, *twIm_;
+    std::uint32_t lead_;  // sharedLead
 };
 
 }  // namespace radix4
