@@ -54,14 +54,14 @@ struct TwiddleLanes {
 // (dr + i*di)*(c + i*s) = (c*dr - s*di) + i*(s*dr + c*di): two rounded
 // products, then one rounded difference or sum.
 template <class Lanes, class V = typename Lanes::V>
-inline void times(V c, V s, V dr, V di, V &re, V &im) {
+[[gnu::always_inline]] inline void times(V c, V s, V dr, V di, V &re, V &im) {
     re = Lanes::sub(Lanes::mul(c, dr), Lanes::mul(s, di));
     im = Lanes::add(Lanes::mul(s, dr), Lanes::mul(c, di));
 }
 
 // The butterfly of the vector passes, every operation lane-wise, in place.
 template <class Lanes>
-inline void butterfly(SplitQuad<Lanes> &x, const TwiddleLanes<Lanes> &w) {
+[[gnu::always_inline]] inline void butterfly(SplitQuad<Lanes> &x, const TwiddleLanes<Lanes> &w) {
     using L = Lanes;
     using V = typename L::V;
     const V s01r = L::add(x.re[0], x.re[1]), d01r = L::sub(x.re[0], x.re[1]);
@@ -81,7 +81,7 @@ inline void butterfly(SplitQuad<Lanes> &x, const TwiddleLanes<Lanes> &w) {
 // The six components of one triple, each in every lane. The vector passes
 // fill this once per block and take their operands from it.
 template <class Lanes>
-inline TwiddleLanes<Lanes> broadcastTriple(const float *twRe, const float *twIm) {
+[[gnu::always_inline]] inline TwiddleLanes<Lanes> broadcastTriple(const float *twRe, const float *twIm) {
     TwiddleLanes<Lanes> w;
     for (unsigned m = 0; m < 3; ++m) {
         w.c[m] = Lanes::broadcast(twRe + m);
@@ -109,7 +109,7 @@ inline void hintStep(const float *stream, bool continues) {
 // one after the other, so only the first step of the pass (`first`) starts
 // a stream: every other stream continues the one before it in memory.
 template <class Lanes, class Prefetch>
-inline void vectorStep(float *__restrict re, float *__restrict im, std::uint32_t L,
+[[gnu::always_inline]] inline void vectorStep(float *__restrict re, float *__restrict im, std::uint32_t L,
                        const TwiddleLanes<Lanes> &w, bool first) {
     SplitQuad<Lanes> x;
     for (unsigned q = 0; q < 4; ++q) {
@@ -167,7 +167,7 @@ inline void stepHints(const float *re, const float *im, std::uint32_t L, bool fi
 // in the block's first quarter (and so their partners in the other three):
 // only those are read and written.
 template <class Lanes>
-inline void maskedVectorStep(float *__restrict re, float *__restrict im, std::uint32_t L,
+[[gnu::always_inline]] inline void maskedVectorStep(float *__restrict re, float *__restrict im, std::uint32_t L,
                              const TwiddleLanes<Lanes> &w, typename Lanes::Mask lanes) {
     SplitQuad<Lanes> x;
     for (unsigned q = 0; q < 4; ++q) x.re[q] = Lanes::loadLanes(lanes, re + q * L);
