@@ -64,6 +64,7 @@ struct Leaf64Avx512Shuffles {
 template <class Butterfly>
 struct PairLeaf64Avx512 {
     static constexpr std::uint32_t kSpan = 64;
+    static constexpr std::uint32_t kSmallestRotatedCount = 256;
     using L = PairLanes<16>;
     using V = __m512;
     using S = Leaf64Avx512Shuffles;
@@ -78,7 +79,10 @@ struct PairLeaf64Avx512 {
                 for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(im + q * L4);
             }
         }
-        const std::uint32_t lead = sharedLead<L>(re, im);
+        // Off a 64-byte boundary the chunks move whole vectors, except in
+        // the smallest vectors: their next pass reads what was only just
+        // stored, and a load that joins two stores is not forwarded.
+        const std::uint32_t lead = count >= kSmallestRotatedCount ? sharedLead<L>(re, im) : 0;
         const Constants k(lead);
         if (lead == 0)
             chunkRange<Prefetch, false>(count, base, re, im, twRe, twIm, k);
@@ -134,6 +138,7 @@ private:
                 quarter4[m] = S::indices(quarterSpan4Indices(m));
             }
             store = S::indices(storeOrder());
+            if (lead == 0) return;
             const __m512i iota = S::indices(LaneIndices{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
                                                           12, 13, 14, 15}});
             const __m512i shift = _mm512_set1_epi32(static_cast<int>(lead));

@@ -200,6 +200,9 @@ public:
     // Largest vector whose passes run one after the other: both arrays
     // together 32 KiB, within the first-level cache.
     static constexpr std::uint32_t kDirectPoints = 4096;
+    // Half of the smallest vector whose final radix-2 pass moves whole
+    // vectors when the arrays lie off a boundary (rotatedFinalRadix2Pass).
+    static constexpr std::uint32_t kSmallestRotatedHalf = 256;
     static_assert(Lanes::kFloats <= Leaf::kSpan,
                   "a step must fit in one quarter of the first vector pass's blocks");
 
@@ -288,7 +291,10 @@ private:
         Prefetch::at(im_);
         Prefetch::at(im_ + h);
         if constexpr (HasLaneMasks<Lanes>::value) {
-            if (lead_ != 0) return rotatedFinalRadix2Pass(h);
+            // Not on the smallest vectors: there the pass reads what the
+            // leaf has only just stored, and a vector on a boundary joins
+            // two stores, which the processor cannot forward to the load.
+            if (lead_ != 0 && h >= kSmallestRotatedHalf) return rotatedFinalRadix2Pass(h);
         }
         for (std::uint32_t j = 0; j < h; j += Lanes::kFloats) {
             float *const parts[2] = {re_, im_};
