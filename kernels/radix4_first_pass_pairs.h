@@ -32,7 +32,7 @@ namespace radix4 {
 // pfsub(pfmul(<ur, vr>, <c2, c3>), pfmul(<ui, vi>, <s2, s3>)) and
 // pfadd(pfmul(<ui, vi>, <c2, c3>), pfmul(<ur, vr>, <s2, s3>)).
 template <class L, class V = typename L::V>
-inline void pairY2Y3(V ur, V vr, V ui, V vi, const TwiddleLanes<L> &w, SplitQuad<L> &y) {
+[[gnu::always_inline]] inline void pairY2Y3(V ur, V vr, V ui, V vi, const TwiddleLanes<L> &w, SplitQuad<L> &y) {
     y.re[2] = L::sub(L::mul(ur, w.c[1]), L::mul(ui, w.s[1]));
     y.re[3] = L::sub(L::mul(vr, w.c[2]), L::mul(vi, w.s[2]));
     y.im[2] = L::add(L::mul(ui, w.c[1]), L::mul(ur, w.s[1]));
@@ -42,7 +42,7 @@ inline void pairY2Y3(V ur, V vr, V ui, V vi, const TwiddleLanes<L> &w, SplitQuad
 struct Butterfly3DN {
     // x: a0..a3 of each lane's block in, y0..y3 out; w: the block's triple.
     template <class L>
-    static void run(SplitQuad<L> &x, const TwiddleLanes<L> &w) {
+    [[gnu::always_inline]] static void run(SplitQuad<L> &x, const TwiddleLanes<L> &w) {
         using V = typename L::V;
         // pfacc(<p, q>, <p, q> ^ upperSignMask) = <p + q, p + (-q)>
         const V s01r = L::add(x.re[0], x.re[1]), d01r = L::add(x.re[0], L::neg(x.re[1]));
@@ -68,7 +68,7 @@ struct Butterfly3DN {
 
 struct Butterfly3DNE {
     template <class L>
-    static void run(SplitQuad<L> &x, const TwiddleLanes<L> &w) {
+    [[gnu::always_inline]] static void run(SplitQuad<L> &x, const TwiddleLanes<L> &w) {
         using V = typename L::V;
         // pfpnacc(<r0, r1>, <r0, r1>) = <d01r, s01r>, the same for <i0, i1>
         const V d01r = L::sub(x.re[0], x.re[1]), s01r = L::add(x.re[0], x.re[1]);

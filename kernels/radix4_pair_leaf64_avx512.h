@@ -64,6 +64,7 @@ struct Leaf64Avx512Shuffles {
 template <class Butterfly>
 struct PairLeaf64Avx512 {
     static constexpr std::uint32_t kSpan = 64;
+    static constexpr std::uint32_t kSmallestRotatedCount = 256;
     using L = PairLanes<16>;
     using V = __m512;
     using S = Leaf64Avx512Shuffles;
@@ -78,11 +79,15 @@ struct PairLeaf64Avx512 {
                 for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(im + q * L4);
             }
         }
-        const Constants k;
-        const std::uint32_t end = (base + count) / kSpan;
-        std::uint32_t c = base / kSpan;
-        for (; c + 2 <= end; c += 2) chunks<Prefetch, 2>(re, im, twRe, twIm, c, k);
-        if (c < end) chunks<Prefetch, 1>(re, im, twRe, twIm, c, k);
+        // Off a 64-byte boundary the chunks move whole vectors, except in
+        // the smallest vectors: their next pass reads what was only just
+        // stored, and a load that joins two stores is not forwarded.
+        const std::uint32_t lead = count >= kSmallestRotatedCount ? sharedLead<L>(re, im) : 0;
+        const Constants k(lead);
+        if (lead == 0)
+            chunkRange<Prefetch, false>(count, base, re, im, twRe, twIm, k);
+        else
+            chunkRange<Prefetch, true>(count, base, re, im, twRe, twIm, k);
     }
 
 private:
@@ -116,14 +121,76 @@ private:
 
     struct Constants {
         __m512i first[3], quarter4[3], store;
-        Constants() {
+        // Arrays `lead` floats past a 64-byte boundary (1 .. 15; 0: on one):
+        // a chunk spans five vectors on boundaries, v[0] .. v[4], from
+        // lead floats before it. Lanes of the edge vectors that lie
+        // outside the chunk (`head`: lanes from lead on of v[0]; `tail`:
+        // lanes below lead of v[4]) are neither read nor written.
+        //  - toChunk: vector q of the chunk from v[q] (first operand) and
+        //    v[q + 1], lane l = float l + lead of the two;
+        //  - fromChunk: v[q] from vectors q - 1 and q of the chunk, each in
+        //    store order, lanes below lead from the first.
+        __m512i toChunk, fromChunk;
+        __mmask16 head, tail;
+        explicit Constants(std::uint32_t lead) {
             for (int m = 0; m < 3; ++m) {
                 first[m] = S::indices(firstPassIndices(m));
                 quarter4[m] = S::indices(quarterSpan4Indices(m));
             }
             store = S::indices(storeOrder());
+            if (lead == 0) return;
+            const __m512i iota = S::indices(LaneIndices{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
+                                                          12, 13, 14, 15}});
+            const __m512i shift = _mm512_set1_epi32(static_cast<int>(lead));
+            tail = static_cast<__mmask16>((1u << lead) - 1);
+            head = static_cast<__mmask16>(~tail);
+            toChunk = _mm512_add_epi32(iota, shift);
+            const __m512i from = _mm512_permutexvar_epi32(
+                _mm512_and_si512(_mm512_sub_epi32(iota, shift), _mm512_set1_epi32(15)), store);
+            fromChunk = _mm512_mask_add_epi32(from, head, from, _mm512_set1_epi32(16));
         }
     };
+
+    template <class Prefetch, bool Rotated>
+    static void chunkRange(std::uint32_t count, std::uint32_t base, float *re, float *im,
+                           const float *twRe, const float *twIm, const Constants &k) {
+        const std::uint32_t end = (base + count) / kSpan;
+        std::uint32_t c = base / kSpan;
+        for (; c + 2 <= end; c += 2) chunks<Prefetch, 2, Rotated>(re, im, twRe, twIm, c, k);
+        if (c < end) chunks<Prefetch, 1, Rotated>(re, im, twRe, twIm, c, k);
+    }
+
+    // The chunk's 64 floats at p, vector q in x[q]; with Rotated, p lies
+    // k.lead floats past a 64-byte boundary and only whole vectors on
+    // boundaries are read.
+    template <bool Rotated>
+    static void loadChunk(const float *p, const Constants &k, V (&x)[4]) {
+        if constexpr (!Rotated) {
+            for (unsigned q = 0; q < 4; ++q) x[q] = L::load(p + 16 * q);
+        } else {
+            const float *v = p - (reinterpret_cast<std::uintptr_t>(p) % 64) / sizeof(float);
+            V lower = L::loadLanes(k.head, v);
+            for (unsigned q = 0; q < 4; ++q) {
+                const V upper = q < 3 ? L::load(v + 16 * (q + 1)) : L::loadLanes(k.tail, v + 64);
+                x[q] = _mm512_permutex2var_ps(lower, k.toChunk, upper);
+                lower = upper;
+            }
+        }
+    }
+
+    // The inverse, each vector put back in store order on the way.
+    template <bool Rotated>
+    static void storeChunk(float *p, const Constants &k, const V (&x)[4]) {
+        if constexpr (!Rotated) {
+            for (unsigned q = 0; q < 4; ++q) L::store(p + 16 * q, _mm512_permutexvar_ps(k.store, x[q]));
+        } else {
+            float *v = p - (reinterpret_cast<std::uintptr_t>(p) % 64) / sizeof(float);
+            L::storeLanes(v, k.head, _mm512_permutex2var_ps(x[0], k.fromChunk, x[0]));
+            for (unsigned q = 1; q < 4; ++q)
+                L::store(v + 16 * q, _mm512_permutex2var_ps(x[q - 1], k.fromChunk, x[q]));
+            L::storeLanes(v + 64, k.tail, _mm512_permutex2var_ps(x[3], k.fromChunk, x[3]));
+        }
+    }
 
     // Triples 16c .. 16c+15 (48 floats at p) in the first pass's lane order.
     static void firstPassTwiddles(const float *p, const Constants &k, V (&out)[3]) {
@@ -144,7 +211,7 @@ private:
 
     // Chunks c .. c + K - 1, their steps interleaved stage by stage, so the
     // processor has independent work beside each chunk's long chain.
-    template <class Prefetch, unsigned K>
+    template <class Prefetch, unsigned K, bool Rotated>
     static void chunks(float *re, float *im, const float *twRe, const float *twIm,
                        std::uint32_t c, const Constants &k) {
         // Each pass is preceded by the hints of the steps it stands for
@@ -164,9 +231,8 @@ private:
         SplitQuad<L> x[K];
         TwiddleLanes<L> w[K];
         for (unsigned i = 0; i < K; ++i) {
-            const float *r = re + kSpan * (c + i), *m = im + kSpan * (c + i);
-            for (unsigned q = 0; q < 4; ++q)
-                x[i].re[q] = L::load(r + 16 * q), x[i].im[q] = L::load(m + 16 * q);
+            loadChunk<Rotated>(re + kSpan * (c + i), k, x[i].re);
+            loadChunk<Rotated>(im + kSpan * (c + i), k, x[i].im);
         }
         for (unsigned i = 0; i < K; ++i) {
             transposeInGroups<16>(x[i].re);
@@ -194,11 +260,8 @@ private:
         for (unsigned i = 0; i < K; ++i) butterfly<L>(x[i], w[i]);
 
         for (unsigned i = 0; i < K; ++i) {
-            float *r = re + kSpan * (c + i), *m = im + kSpan * (c + i);
-            for (unsigned q = 0; q < 4; ++q) {
-                L::store(r + 16 * q, _mm512_permutexvar_ps(k.store, x[i].re[q]));
-                L::store(m + 16 * q, _mm512_permutexvar_ps(k.store, x[i].im[q]));
-            }
+            storeChunk<Rotated>(re + kSpan * (c + i), k, x[i].re);
+            storeChunk<Rotated>(im + kSpan * (c + i), k, x[i].im);
         }
     }
 };

@@ -33,6 +33,7 @@
 #include "dispatch/isa.h"
 #include "kernels/lanes.h"
 #include "kernels/prefetch_lines.h"
+#include "kernels/prefetch_policy.h"
 
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
@@ -54,14 +55,14 @@ struct TwiddleLanes {
 // (dr + i*di)*(c + i*s) = (c*dr - s*di) + i*(s*dr + c*di): two rounded
 // products, then one rounded difference or sum.
 template <class Lanes, class V = typename Lanes::V>
-inline void times(V c, V s, V dr, V di, V &re, V &im) {
+[[gnu::always_inline]] inline void times(V c, V s, V dr, V di, V &re, V &im) {
     re = Lanes::sub(Lanes::mul(c, dr), Lanes::mul(s, di));
     im = Lanes::add(Lanes::mul(s, dr), Lanes::mul(c, di));
 }
 
 // The butterfly of the vector passes, every operation lane-wise, in place.
 template <class Lanes>
-inline void butterfly(SplitQuad<Lanes> &x, const TwiddleLanes<Lanes> &w) {
+[[gnu::always_inline]] inline void butterfly(SplitQuad<Lanes> &x, const TwiddleLanes<Lanes> &w) {
     using L = Lanes;
     using V = typename L::V;
     const V s01r = L::add(x.re[0], x.re[1]), d01r = L::sub(x.re[0], x.re[1]);
@@ -81,7 +82,7 @@ inline void butterfly(SplitQuad<Lanes> &x, const TwiddleLanes<Lanes> &w) {
 // The six components of one triple, each in every lane. The vector passes
 // fill this once per block and take their operands from it.
 template <class Lanes>
-inline TwiddleLanes<Lanes> broadcastTriple(const float *twRe, const float *twIm) {
+[[gnu::always_inline]] inline TwiddleLanes<Lanes> broadcastTriple(const float *twRe, const float *twIm) {
     TwiddleLanes<Lanes> w;
     for (unsigned m = 0; m < 3; ++m) {
         w.c[m] = Lanes::broadcast(twRe + m);
@@ -115,7 +116,7 @@ inline void hintStep(const float *stream, bool continues) {
 // one after the other, so only the first step of the pass (`first`) starts
 // a stream: every other stream continues the one before it in memory.
 template <class Lanes, class Prefetch>
-inline void vectorStep(float *__restrict re, float *__restrict im, std::uint32_t L,
+[[gnu::always_inline]] inline void vectorStep(float *__restrict re, float *__restrict im, std::uint32_t L,
                        const TwiddleLanes<Lanes> &w, bool first) {
     SplitQuad<Lanes> x;
     for (unsigned q = 0; q < 4; ++q) {
@@ -130,6 +131,59 @@ inline void vectorStep(float *__restrict re, float *__restrict im, std::uint32_t
     for (unsigned q = 0; q < 4; ++q) {
         Lanes::store(re + q * L, x.re[q]);
         Lanes::store(im + q * L, x.im[q]);
+    }
+}
+
+// Lane sets with masked moves (loadLanes, storeLanes): those may keep their
+// moves on vector boundaries when the arrays are not.
+template <class Lanes, class = void>
+struct HasLaneMasks {
+    static constexpr bool value = false;
+};
+template <class Lanes>
+struct HasLaneMasks<Lanes, decltype(void(&Lanes::loadLanes))> {
+    static constexpr bool value = true;
+};
+
+// How far past a vector boundary both arrays start, in floats (0 when they
+// start on one, or when the two differ: then the moves go where the points
+// are). Off a boundary, every vector that a pass moves would straddle two
+// cache lines; the rotated steps below move whole vectors instead.
+template <class Lanes>
+inline std::uint32_t sharedLead(const float *re, const float *im) {
+    if constexpr (!HasLaneMasks<Lanes>::value || Lanes::kHintEveryStep) {
+        // (The SSE networks' wide lanes peel instead: Network::kPeels.)
+        return 0;
+    } else {
+        constexpr std::uintptr_t bytes = Lanes::kFloats * sizeof(float);
+        const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(re) % bytes;
+        const std::uintptr_t b = reinterpret_cast<std::uintptr_t>(im) % bytes;
+        return a == b && a % sizeof(float) == 0 ? static_cast<std::uint32_t>(a / sizeof(float))
+                                                : 0;
+    }
+}
+
+// The hints of the step that reads from re/im + 0, L, 2L, 3L, without its
+// moves.
+template <class Lanes, class Prefetch>
+inline void stepHints(const float *re, const float *im, std::uint32_t L, bool first) {
+    for (unsigned q = 0; q < 4; ++q) hintStep<Lanes, Prefetch>(re + q * L, q != 0 || !first);
+    for (unsigned q = 0; q < 4; ++q) hintStep<Lanes, Prefetch>(im + q * L, q != 0 || !first);
+}
+
+// A step on the vectors at re/im + 0, L, 2L, 3L whose lanes in `lanes` lie
+// in the block's first quarter (and so their partners in the other three):
+// only those are read and written.
+template <class Lanes>
+[[gnu::always_inline]] inline void maskedVectorStep(float *__restrict re, float *__restrict im, std::uint32_t L,
+                             const TwiddleLanes<Lanes> &w, typename Lanes::Mask lanes) {
+    SplitQuad<Lanes> x;
+    for (unsigned q = 0; q < 4; ++q) x.re[q] = Lanes::loadLanes(lanes, re + q * L);
+    for (unsigned q = 0; q < 4; ++q) x.im[q] = Lanes::loadLanes(lanes, im + q * L);
+    butterfly<Lanes>(x, w);
+    for (unsigned q = 0; q < 4; ++q) {
+        Lanes::storeLanes(re + q * L, lanes, x.re[q]);
+        Lanes::storeLanes(im + q * L, lanes, x.im[q]);
     }
 }
 
@@ -154,11 +208,14 @@ public:
     // Largest vector whose passes run one after the other: both arrays
     // together 32 KiB, within the first-level cache.
     static constexpr std::uint32_t kDirectPoints = 4096;
+    // Half of the smallest vector whose final radix-2 pass moves whole
+    // vectors when the arrays lie off a boundary (rotatedFinalRadix2Pass).
+    static constexpr std::uint32_t kSmallestRotatedHalf = 256;
     static_assert(Lanes::kFloats <= Leaf::kSpan,
                   "a step must fit in one quarter of the first vector pass's blocks");
 
     Network(float *re, float *im, const float *twRe, const float *twIm)
-        : re_(re), im_(im), twRe_(twRe), twIm_(twIm) {}
+        : re_(re), im_(im), twRe_(twRe), twIm_(twIm), lead_(sharedLead<Lanes>(re, im)) {}
 
     // n a power of two, n (or n/2 when log2 n is odd) at least Leaf::kSpan.
     void run(std::uint32_t n) {
@@ -202,6 +259,9 @@ private:
                     vectorStep<Quad, Prefetch>(re_ + p, im_ + p, L, q, p == 0);
             }
         }
+        if constexpr (HasLaneMasks<Lanes>::value && !kPeels) {
+            if (lead_ != 0) return rotatedBlock(L, t, w);
+        }
         for (std::uint32_t p = start + head; p < start + end; p += Lanes::kFloats)
             vectorStep<Lanes, Prefetch>(re_ + p, im_ + p, L, w, p == 0);
     }
@@ -222,6 +282,27 @@ private:
         const std::uintptr_t i = reinterpret_cast<std::uintptr_t>(im);
         if (L < kPeelSpan || (r - i) % kBytes != 0) return 0;
         return static_cast<std::uint32_t>((kBytes - r % kBytes) % kBytes / sizeof(float));
+    }
+
+    // The same block when the arrays start lead_ floats past a vector
+    // boundary: the steps move the vectors on the boundaries, so each
+    // quarter takes L / kFloats + 1 of them, the first with the quarter's
+    // head in its upper lanes, the last with its tail in the lower ones.
+    // Every lane still meets the same three partners (L is a multiple of
+    // kFloats) and the same triple. The hints are the unrotated steps'.
+    void rotatedBlock(std::uint32_t L, std::uint32_t t, const TwiddleLanes<Lanes> &w) {
+        constexpr std::uint32_t W = Lanes::kFloats;
+        const std::uint32_t start = 4 * L * t;
+        float *const re = re_ + start - lead_, *const im = im_ + start - lead_;
+        const auto all = static_cast<typename Lanes::Mask>((1u << W) - 1);
+        const auto tail = static_cast<typename Lanes::Mask>((1u << lead_) - 1);
+        stepHints<Lanes, Prefetch>(re_ + start, im_ + start, L, start == 0);
+        maskedVectorStep<Lanes>(re, im, L, w, static_cast<typename Lanes::Mask>(all & ~tail));
+        for (std::uint32_t p = W; p < L; p += W) {
+            stepHints<Lanes, Prefetch>(re_ + start + p, im_ + start + p, L, false);
+            vectorStep<Lanes, NoPrefetch>(re + p, im + p, L, w, false);
+        }
+        maskedVectorStep<Lanes>(re + L, im + L, L, w, tail);
     }
 
     // All passes with 4L <= M on points b .. b + M - 1; M a power of four.
@@ -250,6 +331,12 @@ private:
         Prefetch::at(re_ + h);
         Prefetch::at(im_);
         Prefetch::at(im_ + h);
+        if constexpr (HasLaneMasks<Lanes>::value) {
+            // Not on the smallest vectors: there the pass reads what the
+            // leaf has only just stored, and a vector on a boundary joins
+            // two stores, which the processor cannot forward to the load.
+            if (lead_ != 0 && h >= kSmallestRotatedHalf) return rotatedFinalRadix2Pass(h);
+        }
         for (std::uint32_t j = 0; j < h; j += Lanes::kFloats) {
             float *const parts[2] = {re_, im_};
             for (float *part : parts) {
@@ -264,8 +351,43 @@ private:
         }
     }
 
+    // The final pass's hints, those of its steps from j on.
+    static void finalStepHints(float *part, std::uint32_t j, std::uint32_t h) {
+        hintStep<Lanes, Prefetch>(part + j, j != 0);
+        hintStep<Lanes, Prefetch>(part + j + h, true);
+    }
+
+    // The final pass with the arrays lead_ floats past a vector boundary:
+    // whole vectors on the boundaries, h / kFloats + 1 per half, the first
+    // and the last masked (as rotatedBlock).
+    void rotatedFinalRadix2Pass(std::uint32_t h) {
+        using V = typename Lanes::V;
+        using Mask = typename Lanes::Mask;
+        constexpr std::uint32_t W = Lanes::kFloats;
+        const auto all = static_cast<Mask>((1u << W) - 1);
+        const auto tail = static_cast<Mask>((1u << lead_) - 1);
+        float *const parts[2] = {re_, im_};
+        for (std::uint32_t j = 0; j <= h; j += W) {
+            for (float *part : parts) {
+                if (j < h) finalStepHints(part, j, h);
+                float *const lo = part - lead_ + j, *const hi = lo + h;
+                if (j == 0 || j == h) {
+                    const Mask lanes = j == 0 ? static_cast<Mask>(all & ~tail) : tail;
+                    const V a = Lanes::loadLanes(lanes, lo), b = Lanes::loadLanes(lanes, hi);
+                    Lanes::storeLanes(lo, lanes, Lanes::add(a, b));
+                    Lanes::storeLanes(hi, lanes, Lanes::sub(a, b));
+                } else {
+                    const V a = Lanes::load(lo), b = Lanes::load(hi);
+                    Lanes::store(lo, Lanes::add(a, b));
+                    Lanes::store(hi, Lanes::sub(a, b));
+                }
+            }
+        }
+    }
+
     float *re_, *im_;
     const float *twRe_, *twIm_;
+    std::uint32_t lead_;  // sharedLead
 };
 
 }  // namespace radix4

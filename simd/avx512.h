@@ -42,6 +42,13 @@ struct FloatVec<16> {
     static V joinHi(V a, V b) {
         return _mm512_castpd_ps(_mm512_unpackhi_pd(_mm512_castps_pd(a), _mm512_castps_pd(b)));
     }
+    // Only the lanes set in `lanes` are read (the others are zero) or
+    // written; lanes left out touch no memory, so a vector may reach past
+    // either end of an array. For the edges of loops that keep their moves
+    // on 64-byte boundaries.
+    using Mask = __mmask16;
+    static V loadLanes(Mask lanes, const float *p) { return _mm512_maskz_loadu_ps(lanes, p); }
+    static void storeLanes(float *p, Mask lanes, V v) { _mm512_mask_storeu_ps(p, lanes, v); }
     static V evens(V a, V b) { return _mm512_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)); }
     static V odds(V a, V b) { return _mm512_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)); }
     static V loadEachTwice(const float *p) {

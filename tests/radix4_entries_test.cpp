@@ -37,22 +37,33 @@ std::uint16_t x87TagWord() {
     return static_cast<std::uint16_t>(env.tags);
 }
 
-// One runEntry call on guarded arrays: dst on a 16-byte boundary for the
-// SSE entries and one float off it for the others, the table arrays exactly
-// 3n/4 floats long and ending at the guard page.
-// Or dst reOffset and imOffset floats past a 64-byte boundary.
+// Where each array of a call starts, in floats past a 64-byte boundary.
+struct Offsets {
+    std::size_t srcRe, srcIm, dstRe, dstIm, twRe, twIm;
+};
+
+// The table arrays exactly 3n/4 floats long, ending at the guard page.
+std::size_t tableEndingAtGuard(std::uint32_t n) { return (16 - 3 * n / 4 % 16) % 16; }
+
+// dst on a 16-byte boundary for the SSE entries and one float off it for the
+// others.
+Offsets usualOffsets(std::uint32_t entry, std::uint32_t n) {
+    const std::size_t dst = entry <= 3 ? 0 : 1, tw = tableEndingAtGuard(n);
+    return {0, 0, dst, dst, tw, tw};
+}
+
+// One runEntry call on guarded arrays.
 struct EntryCall {
     EntryCall(std::uint32_t entry, const FloatVector &re, const FloatVector &im)
-        : EntryCall(entry, re, im, entry <= 3 ? 0 : 1, entry <= 3 ? 0 : 1) {}
-    EntryCall(std::uint32_t entry, const FloatVector &re, const FloatVector &im,
-              std::size_t reOffset, std::size_t imOffset)
+        : EntryCall(entry, re, im, usualOffsets(entry, static_cast<std::uint32_t>(re.size()))) {}
+    EntryCall(std::uint32_t entry, const FloatVector &re, const FloatVector &im, Offsets at)
         : n(static_cast<std::uint32_t>(re.size())),
-          srcRe(n),
-          srcIm(n),
-          dstRe(n, reOffset),
-          dstIm(n, imOffset),
-          twRe(3 * n / 4, (16 - 3 * n / 4 % 16) % 16),
-          twIm(3 * n / 4, (16 - 3 * n / 4 % 16) % 16) {
+          srcRe(n, at.srcRe),
+          srcIm(n, at.srcIm),
+          dstRe(n, at.dstRe),
+          dstIm(n, at.dstIm),
+          twRe(3 * n / 4, at.twRe),
+          twIm(3 * n / 4, at.twIm) {
         for (std::uint32_t i = 0; i < n; ++i) srcRe[i] = re[i], srcIm[i] = im[i];
         runEntry(entry, static_cast<std::int32_t>(n), srcRe.data(), srcIm.data(), dstRe.data(),
                  dstIm.data(), twRe.data(), twIm.data(), 2);
@@ -132,9 +143,35 @@ TEST(Radix4Entries, SseEntriesMatchTheirModelAtEveryAlignment) {
                 SCOPED_TRACE(::testing::Message() << "entry " << entry << ", n " << n
                                                   << ", offsets " << offset.re << ", "
                                                   << offset.im);
-                const EntryCall call(entry, re, im, offset.re, offset.im);
+                const std::size_t tw = tableEndingAtGuard(n);
+                const EntryCall call(entry, re, im, {0, 0, offset.re, offset.im, tw, tw});
                 EXPECT_EQ(bitsOfAll(call.result()),
                           bitsOfAll(model::radix4EntryModel(firstPassOf(entry), re, im)));
+                EXPECT_TRUE(call.untouchedOutside());
+            }
+        }
+    }
+}
+
+// Hosts may give entries 4 to 7 arrays aligned to a float only: every array
+// one, four (16 bytes), eight or fifteen floats past a 64-byte boundary, and
+// the real and imaginary arrays at different distances from one. Each entry
+// gives its model's bits and writes nothing outside its arrays, at sizes
+// that take every path (one leaf, passes one after the other, depth first,
+// odd and even log2 n).
+TEST(Radix4Entries, PairEntriesExactAtEveryFloatAlignment) {
+    const struct {
+        std::size_t re, im;
+    } placements[] = {{1, 1}, {4, 4}, {8, 8}, {15, 15}, {4, 9}, {0, 2}};
+    for (std::uint32_t n : {16u, 32u, 64u, 128u, 256u, 2048u, 16384u, 32768u}) {
+        const FloatVector re = randomFloats(n, 9 * n), im = randomFloats(n, 9 * n + 1);
+        for (std::uint32_t entry = 4; entry <= kLastEntry; ++entry) {
+            const auto expected = bitsOfAll(model::radix4EntryModel(firstPassOf(entry), re, im));
+            for (const auto &p : placements) {
+                SCOPED_TRACE(::testing::Message() << "n " << n << ", entry " << entry
+                                                  << ", offsets " << p.re << ", " << p.im);
+                const EntryCall call(entry, re, im, {p.re, p.im, p.re, p.im, p.re, p.im});
+                EXPECT_EQ(bitsOfAll(call.result()), expected);
                 EXPECT_TRUE(call.untouchedOutside());
             }
         }
