@@ -33,7 +33,7 @@ if [ -f build/mingw32/wine.unusable ]; then
         echo "  the same suites, all but dll_test, ran in linux-i686 on the same 32-bit code"
     fi
 elif [ -f build/mingw32/wine.emulated ]; then
-    echo "mingw32: every suite ran under wine, emulated: $(cat build/mingw32/wine.emulated)"
+    echo "mingw32: every suite ran under wine; $(cat build/mingw32/wine.emulated)"
 elif [ -d build/mingw32/wine ]; then
     echo "mingw32: every suite ran under wine"
 fi
