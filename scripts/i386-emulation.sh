@@ -4,7 +4,7 @@
 # (qemu-user's set-up or ../shared/winequ registers one) sends every such
 # program to its interpreter before the kernel's own ELF loader is asked, so
 # while it is there a 32-bit program that runs says nothing of the kernel.
-# fftbench reads the registrations the same way (host/emulation.cpp).
+# fftbench reads the registrations the same way (host/plugins/emulation.cpp).
 # BINFMT_MISC_DIR names another folder laid out as /proc/sys/fs/binfmt_misc.
 dir=${BINFMT_MISC_DIR:-/proc/sys/fs/binfmt_misc}
 [ "$(cat "$dir/status" 2>/dev/null)" = enabled ] || exit 0

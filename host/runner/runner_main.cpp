@@ -1,16 +1,16 @@
 // fftbench-runner: runs one request of fftbench's on a plug-in that fftbench
 // cannot load itself (a 32-bit Windows DLL, under wine) and answers in frames
-// on standard output (host/runner_protocol.h). The measurement is fftbench's
-// own (host/entry_measure.cpp), compiled into this program.
+// on standard output (host/measure/runner_protocol.h). The measurement is fftbench's
+// own (host/measure/entry_measure.cpp), compiled into this program.
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
 
-#include "host/entry_measure.h"
+#include "host/measure/entry_measure.h"
 #include "host/runner/runner_platform.h"
-#include "host/runner_protocol.h"
+#include "host/measure/runner_protocol.h"
 
 using namespace fftbench;
 using namespace fftbench::runner;

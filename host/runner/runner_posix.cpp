@@ -5,9 +5,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "host/guard_fault_trap.h"
+#include "host/measure/guard_fault_trap.h"
 #include "host/runner/runner_platform.h"
-#include "host/runner_protocol.h"
+#include "host/measure/runner_protocol.h"
 
 namespace fftbench::runner {
 namespace {

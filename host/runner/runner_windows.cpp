@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "host/guarded_arrays.h"
+#include "host/measure/guarded_arrays.h"
 #include "host/runner/runner_platform.h"
-#include "host/runner_protocol.h"
+#include "host/measure/runner_protocol.h"
 
 namespace fftbench::runner {
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/emulation.h"
+#include "host/plugins/emulation.h"
 
 namespace fftbench {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "host/bench.h"
-#include "host/guarded_arrays.h"
+#include "host/run/bench.h"
+#include "host/measure/guarded_arrays.h"
 #include "soafft/peer_extensions.h"
 
 namespace fftbench {

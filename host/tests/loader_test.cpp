@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
-#include "host/plugin_loader.h"
-#include "host/shift_jis.h"
-#include "host/text_width.h"
+#include "host/plugins/plugin_loader.h"
+#include "host/plugins/shift_jis.h"
+#include "host/output/text_width.h"
 
 namespace fftbench {
 namespace {

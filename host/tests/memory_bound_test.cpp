@@ -1,7 +1,7 @@
 // The number of passes read from an entry's name, and the bound beside it.
 #include <gtest/gtest.h>
 
-#include "host/memory_bound.h"
+#include "host/run/memory_bound.h"
 
 namespace fftbench {
 namespace {

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/bench.h"
-#include "host/guarded_arrays.h"
-#include "host/options.h"
+#include "host/run/bench.h"
+#include "host/measure/guarded_arrays.h"
+#include "host/measure/run_settings.h"
 
 namespace fftbench {
 namespace {

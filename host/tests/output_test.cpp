@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "host/output.h"
-#include "host/plot_labels.h"
+#include "host/output/output.h"
+#include "host/output/plot_labels.h"
 
 namespace fftbench {
 namespace {

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <fstream>
 
-#include "host/bench.h"
-#include "host/pe_image.h"
-#include "host/runner_client.h"
-#include "host/runner_protocol.h"
+#include "host/run/bench.h"
+#include "host/plugins/pe_image.h"
+#include "host/run/runner_client.h"
+#include "host/measure/runner_protocol.h"
 
 namespace fftbench {
 namespace {

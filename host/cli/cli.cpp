@@ -1,0 +1,103 @@
+#include "host/cli/cli.h"
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include "host/plugins/default_paths.h"
+
+namespace fftbench {
+
+std::optional<Command> parseCommandLine(int argc, char **argv, int &status) {
+    CLI::App app{"fftbench: times, checks and compares FFT plug-ins"};
+    app.require_subcommand(1);
+    Command c;
+    RunSettings &settings = c.settings;
+    c.wisdomPath = defaultWisdomPath();
+    std::vector<std::string> listPaths;
+    std::string sizesText, offsetText = "0";
+    double minTimeMs = settings.minTimeSeconds * 1e3;
+
+    auto *list = app.add_subcommand("list", "Show a plug-in's signatures and its 16 entry slots");
+    list->add_option("plugins", listPaths, "Plug-in files (default: libsoafft.so and the FFTW peer)");
+
+    auto *compare = app.add_subcommand("compare", "Speed of two runs' JSON files, NEW/OLD, and what differs");
+    compare->add_option("old", c.oldJson, "The earlier run (fftbench run --json)")->required();
+    compare->add_option("new", c.newJson, "The later run")->required();
+
+    auto *run = app.add_subcommand("run", "Time and check entries, FFTW beside them");
+    run->add_option("plugins", c.plugins,
+                    "Plug-in files, .so or 32-bit Windows .dll (default: libsoafft.so beside fftbench)");
+    run->add_option("--entries", c.entries, "Slots of the named plug-ins, e.g. 0,2-3 (default: all named)");
+    run->add_option("--sizes", sizesText, "Sizes, e.g. 64,1024 or 16..2^20 (default: 16..65536)");
+    run->add_option("--min-time", minTimeMs, "Least duration of one timed call, ms")->capture_default_str();
+    run->add_option("--repeat", settings.repeat, "Timed calls per entry and size")->capture_default_str();
+    run->add_option("--threads", settings.threads, "Threads calling at once, arrays of their own each")
+        ->capture_default_str();
+    run->add_option("--timeout", settings.timeoutSeconds, "Seconds a call may take before it counts as hung")
+        ->capture_default_str();
+    run->add_option("--plan-time-limit", settings.planTimeLimitSeconds,
+                    "Planning limit handed to the FFTW peer, seconds (0: none)")
+        ->capture_default_str();
+    run->add_option("--max-error", settings.maxError, "Largest accepted max|X-Xref|/max|Xref|")
+        ->capture_default_str();
+    run->add_option("--seed", settings.seed, "Seed of the random input")->capture_default_str();
+    run->add_option("--reference", settings.reference, "Entry whose speed the ratios divide by ('' for none)")
+        ->capture_default_str();
+    run->add_option("--bound-from", settings.boundFrom, "Report the memory bound from this N on")
+        ->capture_default_str();
+    run->add_option("--offset", offsetText,
+                    "Start every array this many bytes past a 64-byte boundary (even, 0 to 62)")
+        ->capture_default_str();
+    run->add_option("--peer", c.peerPaths,
+                    "An FFTW peer plug-in; repeat for more (default: Debian's FFTW and, where built, "
+                    "the FFTW built for this processor)");
+    run->add_flag("--no-peer", c.noPeer, "Run without the FFTW peers");
+    run->add_option("--wisdom", c.wisdomPath, "FFTW wisdom cache file")->capture_default_str();
+    run->add_flag("--no-wisdom", c.noWisdom, "Neither read nor write FFTW wisdom");
+    run->add_option("--csv", c.outputs.csv, "Write every figure as CSV");
+    run->add_option("--json", c.outputs.json, "Write every figure as JSON");
+    run->add_option("--plot", c.outputs.plot, "Draw GFLOPS and the ratio to the reference against N (.svg or .png)");
+    run->add_option("--markdown", c.outputs.markdown, "Write the summary tables as Markdown");
+    run->add_flag("--strict", c.strict, "Exit with status 1 when any result fails");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp &e) {
+        status = app.exit(e);
+        return std::nullopt;
+    } catch (const CLI::CallForAllHelp &e) {
+        status = app.exit(e);
+        return std::nullopt;
+    } catch (const CLI::ParseError &e) {
+        fmt::print(stderr, "fftbench: {}\n", e.what());
+        status = 2;
+        return std::nullopt;
+    }
+    for (int i = 0; i < argc; ++i) c.commandLine += (i ? " " : "") + std::string(argv[i]);
+
+    if (compare->parsed()) {
+        c.kind = Command::Compare;
+        return c;
+    }
+    if (list->parsed()) {
+        c.kind = Command::List;
+        c.plugins = listPaths;
+        return c;
+    }
+    if (c.peerPaths.empty()) {
+        c.peerPaths.push_back(defaultPeerPath());
+        if (access(defaultNativePeerPath().c_str(), R_OK) == 0) c.peerPaths.push_back(defaultNativePeerPath());
+    }
+    settings.sizes = sizesText.empty() ? defaultSizes() : parseSizes(sizesText);
+    settings.minTimeSeconds = minTimeMs / 1e3;
+    settings.offsetBytes = parseOffset(offsetText);
+    if (settings.repeat < 1) throw UsageError("--repeat must be at least 1");
+    if (settings.threads < 1 || settings.threads > 64) throw UsageError("--threads must be 1 to 64");
+    if (settings.timeoutSeconds <= 0) throw UsageError("--timeout must be positive");
+    if (settings.minTimeSeconds < 0 || settings.planTimeLimitSeconds < 0)
+        throw UsageError("times must not be negative");
+    return c;
+}
+
+}  // namespace fftbench

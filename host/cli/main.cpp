@@ -1,0 +1,98 @@
+// fftbench: loads FFT plug-ins, lists their entries, and times, checks and
+// compares them. See `fftbench --help` and README.md. The command line is
+// parsed in cli.cpp, turned into work in run_plan.cpp, run in bench.cpp and
+// reported by the writers of output.h.
+#include <fmt/format.h>
+#include <iostream>
+
+#include "host/cli/cli.h"
+#include "host/output/compare.h"
+#include "host/plugins/default_paths.h"
+#include "host/output/output.h"
+#include "host/output/output_files.h"
+#include "host/cli/progress.h"
+#include "host/cli/run_plan.h"
+
+using namespace fftbench;
+
+namespace {
+
+void listPlugin(const Plugin &p) {
+    fmt::print("plug-in  {}\ncircuit  {}\ncreator  {}\nentries  {}\n", p.path(), p.circuitSignature(),
+               p.creatorSignature(), p.entryCount());
+    if (!p.runner().empty()) fmt::print("through  {}\n", fmt::join(p.runner(), " "));
+    fmt::print("slot  flags  name\n");
+    for (std::size_t slot = 0; slot < p.slots().size(); ++slot)
+        fmt::print("{:>4}  0x{:03X}  {}\n", slot, p.slots()[slot].flags, p.slots()[slot].name);
+}
+
+// Lists each plug-in; one that cannot be run here gets its line on stderr.
+int listPlugins(std::vector<std::string> paths) {
+    if (paths.empty()) paths = {defaultPluginPath(), defaultPeerPath()};
+    int status = 0;
+    bool first = true;
+    for (const std::string &path : paths) {
+        try {
+            const auto plugin = Plugin::load(path);
+            if (!first) fmt::print("\n");
+            first = false;
+            listPlugin(*plugin);
+        } catch (const PluginUnavailable &e) {
+            std::cout.flush();
+            fmt::print(stderr, "fftbench: {}\n", e.what());
+            status = 2;
+        }
+    }
+    return status;
+}
+
+int run(const Command &command) {
+    // Before anything is timed: a bad output path ends the run now.
+    const OutputFiles outputs(command.outputs);
+    configurePeer(command);
+    const RunPlan plan = planRun(command, [](const std::string &why) {
+        fmt::print(stderr, "fftbench: {}\n", why);
+    });
+
+    RunReport report;
+    {
+        ProgressLine progress(ProgressLine::terminalStderr(), command.settings.planTimeLimitSeconds);
+        report = runBenchmark(plan.targets, command.settings, progress.observer());
+    }
+    report.command = command.commandLine;
+
+    writeTable(std::cout, report);
+    std::cout.flush();
+    outputs.write(report);
+    if (command.strict)
+        for (const EntryResult &r : report.results)
+            if (!r.ok() && r.status != Status::NotRun) return 1;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    try {
+        int status = 0;
+        const auto command = parseCommandLine(argc, argv, status);
+        if (!command) return status;
+        if (command->kind == Command::Compare) {
+            compareRuns(command->oldJson, command->newJson, std::cout);
+            return 0;
+        }
+        return command->kind == Command::List ? listPlugins(command->plugins) : run(*command);
+    } catch (const CompareInputError &e) {
+        fmt::print(stderr, "fftbench: {}\n", e.what());
+        return 2;
+    } catch (const UsageError &e) {
+        fmt::print(stderr, "fftbench: {}\n", e.what());
+        return 2;
+    } catch (const PluginError &e) {
+        fmt::print(stderr, "fftbench: {}\n", e.what());
+        return 2;
+    } catch (const std::exception &e) {
+        fmt::print(stderr, "fftbench: {}\n", e.what());
+        return 1;
+    }
+}

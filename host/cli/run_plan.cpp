@@ -1,0 +1,65 @@
+#include "host/cli/run_plan.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fmt/format.h>
+
+#include "host/plugins/default_paths.h"
+
+namespace fftbench {
+namespace {
+
+std::string canonical(const std::string &path) {
+    std::error_code error;
+    const auto c = std::filesystem::weakly_canonical(path, error);
+    return error ? path : c.string();
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> namedSlots(const Plugin &plugin) {
+    std::vector<std::uint32_t> slots;
+    for (std::uint32_t s = 0; s < plugin.slots().size(); ++s)
+        if (plugin.slots()[s].named()) slots.push_back(s);
+    return slots;
+}
+
+RunPlan planRun(const Command &command, const std::function<void(const std::string &)> &skipped) {
+    std::vector<std::string> paths = command.plugins;
+    if (paths.empty()) paths = {defaultPluginPath()};
+    const auto chosen = command.entries.empty() ? std::vector<std::uint32_t>{} : parseSlots(command.entries);
+    // The peers follow the named plug-ins, each unless named among them.
+    const std::size_t namedCount = paths.size();
+    if (!command.noPeer)
+        for (const std::string &peer : command.peerPaths) {
+            bool named = false;
+            for (std::size_t i = 0; i < namedCount; ++i) named |= canonical(paths[i]) == canonical(peer);
+            if (!named) paths.push_back(peer);
+        }
+
+    RunPlan plan;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        try {
+            plan.plugins.push_back(Plugin::load(paths[i]));
+        } catch (const PluginUnavailable &e) {
+            skipped(e.what());
+            continue;
+        }
+        const Plugin &p = *plan.plugins.back();
+        // --entries chooses among the named plug-ins; the peer runs whole.
+        const bool isPeer = i >= namedCount;
+        BenchTarget target{&p, chosen.empty() || isPeer ? namedSlots(p) : chosen};
+        for (std::uint32_t s : target.slots)
+            if (!p.slots()[s].named())
+                throw UsageError(fmt::format("{} has no entry in slot {}", paths[i], s));
+        plan.targets.push_back(target);
+    }
+    return plan;
+}
+
+void configurePeer(const Command &command) {
+    setenv(PEER_ENV_WISDOM, command.noWisdom ? "" : command.wisdomPath.c_str(), 1);
+    setenv(PEER_ENV_TIMELIMIT, fmt::format("{}", command.settings.planTimeLimitSeconds).c_str(), 1);
+}
+
+}  // namespace fftbench

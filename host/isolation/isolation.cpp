@@ -1,0 +1,155 @@
+#include "host/isolation/isolation.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "host/measure/guard_fault_trap.h"
+
+namespace fftbench {
+namespace {
+
+int reportFd = -1;  // the child's end of the pipe, for the fault handler
+
+// Sends the fault as the child's final report and ends the child.
+void reportFault(const FaultPlace &place, int signal, int write) {
+    ChildReport report;
+    report.final = 1;
+    report.faultSignal = signal;
+    report.faultArray = place.array;
+    report.faultPastEnd = place.pastEnd ? 1 : 0;
+    report.faultDistance = place.distance;
+    report.faultWrite = write;
+    ssize_t written = ::write(reportFd, &report, sizeof report);
+    (void)written;
+    _exit(3);
+}
+
+bool readReport(int fd, ChildReport &report) {
+    return readFully(fd, reinterpret_cast<unsigned char *>(&report), sizeof report);
+}
+
+}  // namespace
+
+bool readFully(int fd, unsigned char *bytes, std::size_t count) {
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t r = read(fd, bytes + got, count - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        got += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+void ReportChannel::send(const ChildReport &report) const {
+    // Reports are smaller than PIPE_BUF, so each write is atomic.
+    static_assert(sizeof(ChildReport) < 512);
+    ssize_t written = write(fd_, &report, sizeof report);
+    (void)written;
+}
+
+ChildExit superviseChild(int pid, int fd, double firstTimeout, double timeout,
+                         const std::function<bool(int)> &readMessage,
+                         const std::function<void()> &waiting) {
+    using Clock = std::chrono::steady_clock;
+    ChildExit exit;
+    double allowed = firstTimeout;
+    auto deadline = Clock::now() + std::chrono::duration<double>(allowed);
+    for (;;) {
+        const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            exit.timedOut = true;
+            exit.silence = allowed;
+            kill(pid, SIGKILL);
+            break;
+        }
+        pollfd p{fd, POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(std::min(left, 1.0) * 1000.0) + 1);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) {
+            if (waiting) waiting();
+            continue;
+        }
+        if (!readMessage(fd)) break;  // the child is gone, or done
+        allowed = timeout;
+        deadline = Clock::now() + std::chrono::duration<double>(allowed);
+    }
+    close(fd);
+    while (waitpid(pid, &exit.status, 0) < 0 && errno == EINTR) {
+    }
+    return exit;
+}
+
+ChildOutcome runIsolated(const std::function<void(const ReportChannel &)> &work,
+                         double firstTimeout, double timeout, const ChildWatch &watch) {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("cannot create a pipe");
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child < 0) throw std::runtime_error("cannot fork");
+    if (child == 0) {
+        close(fds[0]);
+        reportFd = fds[1];
+        installGuardFaultTrap(reportFault);
+        try {
+            work(ReportChannel(fds[1]));
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "fftbench: %s\n", e.what());
+            _exit(4);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+
+    ChildOutcome outcome;
+    bool haveFinal = false;
+    const ChildExit exit = superviseChild(child, fds[0], firstTimeout, timeout, [&](int fd) {
+        ChildReport report;
+        if (!readReport(fd, report)) return false;
+        outcome.report = report;
+        if (report.final) haveFinal = true;
+        if (watch.reported) watch.reported();
+        return true;
+    }, watch.waiting);
+    const int status = exit.status;
+    if (exit.timedOut) {
+        outcome.kind = ChildOutcome::TimedOut;
+        outcome.silence = exit.silence;
+    } else if (haveFinal && outcome.report.faultSignal != 0) {
+        outcome.kind = ChildOutcome::Faulted;
+    } else if (WIFSIGNALED(status)) {
+        outcome.kind = ChildOutcome::Signaled;
+        outcome.signal = WTERMSIG(status);
+    } else if (haveFinal && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        outcome.kind = ChildOutcome::Finished;
+    } else {
+        outcome.kind = ChildOutcome::Exited;
+        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return outcome;
+}
+
+const char *describeSignal(int signal) {
+    switch (signal) {
+    case SIGSEGV: return "SIGSEGV (segmentation fault)";
+    case SIGILL: return "SIGILL (illegal instruction)";
+    case SIGFPE: return "SIGFPE (arithmetic exception)";
+    case SIGBUS: return "SIGBUS (bus error)";
+    case SIGABRT: return "SIGABRT (aborted)";
+    case SIGKILL: return "SIGKILL (killed)";
+    default: return strsignal(signal);
+    }
+}
+
+}  // namespace fftbench

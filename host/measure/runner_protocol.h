@@ -1,0 +1,101 @@
+// What fftbench-runner sends fftbench on its standard output: a stream of
+// frames, each a 12-byte header (magic "FBRN", version, type, payload length;
+// all integers little-endian) and a payload of little-endian fields. Floats
+// and doubles travel as their IEEE bit patterns. The runner is a 32-bit
+// Windows program and fftbench a 64-bit Linux one, so nothing here depends
+// on either side's struct layout.
+//
+// Requests are the runner's command line:
+//   fftbench-runner describe PLUGIN
+//       -> Description, or Error
+//   fftbench-runner run PLUGIN SLOT N SEED MIN_TIME_S REPEAT THREADS [OFFSET]
+//       (OFFSET: bytes past a 64-byte boundary at which every array starts; 0)
+//       -> Progress ... then Result, Fault, Crash or Error
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/measure/entry_measure.h"
+
+namespace fftbench::runner {
+
+inline constexpr std::uint32_t kMagic = 0x4E524246;  // "FBRN" in file order
+inline constexpr std::uint16_t kVersion = 1;
+inline constexpr std::size_t kHeaderBytes = 12;
+inline constexpr std::uint32_t kMaxPayload = 1u << 30;
+
+enum class FrameType : std::uint16_t {
+    Progress = 1,     // no payload; restarts fftbench's timeout
+    Description = 2,  // the plug-in's signatures and entry table
+    Result = 3,       // figures, checks and the destination arrays
+    Fault = 4,        // an access in a guard page: which array, where
+    Crash = 5,        // any other fatal exception or signal
+    Error = 6,        // the request could not be carried out
+};
+
+// The stream is not the runner's, or of another version.
+struct ProtocolError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct SlotRecord {
+    std::string nameShiftJis;  // without terminator
+    std::uint32_t flags = 0;
+};
+
+struct Description {
+    std::uint32_t circuit = 0, entryCount = 0;
+    std::string creator;  // Shift-JIS bytes, without terminator
+    std::array<SlotRecord, 16> slots{};
+};
+
+struct Result {
+    Measurement figures;
+    std::vector<std::uint64_t> sourceFingerprints;  // per caller: re, im, re, im, ...
+    std::vector<std::vector<float>> destinations;   // per caller: re, im, re, im, ...
+};
+
+struct Fault {
+    std::int32_t array = -1, pastEnd = 1, write = -1;
+    std::int64_t distance = 0;
+};
+
+struct Crash {
+    std::uint32_t code = 0;  // signal number or Windows exception code
+    std::string what;        // "EXCEPTION_ACCESS_VIOLATION at 0x00000000"
+};
+
+struct Frame {
+    FrameType type = FrameType::Progress;
+    std::vector<unsigned char> payload;
+};
+
+// Whole frames, header included.
+std::vector<unsigned char> encodeProgress();
+std::vector<unsigned char> encode(const Description &d);
+std::vector<unsigned char> encode(const Result &r);
+std::vector<unsigned char> encode(const Crash &c);
+std::vector<unsigned char> encodeError(const std::string &message);
+
+// A Fault frame written into a fixed buffer without allocating, so that a
+// fault handler may build it. Returns its length.
+inline constexpr std::size_t kFaultFrameBytes = kHeaderBytes + 20;
+std::size_t encodeFault(const Fault &f, unsigned char (&out)[kFaultFrameBytes]);
+
+// Header: the frame's type and payload length; throws ProtocolError on a bad
+// magic, version or length.
+void decodeHeader(const unsigned char (&header)[kHeaderBytes], FrameType &type,
+                  std::uint32_t &length);
+
+// Payloads; each throws ProtocolError when the payload is short or too long.
+Description decodeDescription(const std::vector<unsigned char> &payload);
+Result decodeResult(const std::vector<unsigned char> &payload);
+Fault decodeFault(const std::vector<unsigned char> &payload);
+Crash decodeCrash(const std::vector<unsigned char> &payload);
+std::string decodeError(const std::vector<unsigned char> &payload);
+
+}  // namespace fftbench::runner

@@ -1,0 +1,57 @@
+#include "host/plugins/default_paths.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
+
+namespace fftbench {
+namespace {
+
+// The folder fftbench's binary is in.
+std::filesystem::path selfDir() {
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return ".";
+    return self.parent_path();
+}
+
+std::filesystem::path buildDir() { return selfDir().parent_path(); }
+
+}  // namespace
+
+std::string defaultPluginPath() { return (buildDir() / "plugin" / "libsoafft.so").string(); }
+
+std::string defaultPeerPath() {
+    return (buildDir() / "peers" / "fftw" / "libfftwpeer.so").string();
+}
+
+std::string defaultNativePeerPath() {
+    return (buildDir() / "peers" / "fftw" / "libfftwpeer-native.so").string();
+}
+
+std::string defaultWisdomPath() { return (buildDir() / "fftw-wisdom.dat").string(); }
+
+std::string defaultRunnerPath() {
+    if (const char *chosen = std::getenv("FFTBENCH_RUNNER"); chosen && *chosen) return chosen;
+    const std::filesystem::path candidates[] = {
+        selfDir() / "fftbench-runner.exe",
+        buildDir().parent_path() / "mingw32" / "host" / "runner" / "fftbench-runner.exe",
+    };
+    for (const auto &c : candidates)
+        if (std::filesystem::is_regular_file(c)) return c.string();
+    return {};
+}
+
+std::string findOnPath(const std::string &name) {
+    const char *path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
+}
+
+}  // namespace fftbench

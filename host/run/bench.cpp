@@ -1,0 +1,143 @@
+#include "host/run/bench.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+#include "host/run/entry_run.h"
+#include "host/isolation/isolation.h"
+#include "host/run/machine_info.h"
+#include "host/run/memory_bound.h"
+#include "host/run/runner_client.h"
+#include "host/run/verdict.h"
+
+namespace fftbench {
+namespace {
+
+EntryResult blankResult(const Plugin &plugin, std::uint32_t slot, std::int32_t n, int threads) {
+    EntryResult result;
+    result.plugin = plugin.label();
+    result.slot = slot;
+    result.entry = plugin.slots()[slot].name;
+    result.n = n;
+    result.threads = threads;
+    return result;
+}
+
+// The strongest plan of the reference entry at one size: the fastest checked
+// one among every plug-in that has it (each FFTW build), a complete plan
+// before any that the planning limit cut short.
+std::vector<EntryResult>::iterator strongestReference(std::vector<EntryResult>::iterator first,
+                                                      std::vector<EntryResult>::iterator last,
+                                                      const std::string &reference) {
+    auto best = last;
+    for (auto r = first; r != last; ++r) {
+        if (reference.empty() || r->entry != reference || !r->ok()) continue;
+        if (best == last || (best->planTimeLimited && !r->planTimeLimited) ||
+            (best->planTimeLimited == r->planTimeLimited && r->gflops() > best->gflops()))
+            best = r;
+    }
+    return best;
+}
+
+// Ratios to the reference and memory bounds for the results of one size.
+void relate(std::vector<EntryResult>::iterator first, std::vector<EntryResult>::iterator last,
+            const RunSettings &settings, const CopyTime *copy, RunReport &report) {
+    const auto reference = strongestReference(first, last, settings.reference);
+    if (reference != last)
+        report.references.push_back(
+            {reference->n, reference->plugin, reference->entry, reference->planTimeLimited});
+    for (auto r = first; r != last; ++r) {
+        if (reference != last && r->ok()) {
+            r->ratio = r->gflops() / reference->gflops();
+            r->ratioVsLimited = reference->planTimeLimited;
+        }
+        if (copy) {
+            r->passes = passesFromName(r->entry, r->n);
+            if (r->passes > 0) r->boundNs = 1.3 * (r->passes + 1) * copy->nsMedian;
+        }
+    }
+}
+
+}  // namespace
+
+EntryResult runOne(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
+                   const RunSettings &settings, const ChildWatch &watch) {
+    EntryResult result = blankResult(plugin, slot, n, settings.threads);
+    const std::int32_t alignment = requiredAlignment(plugin.slots()[slot].flags);
+    if (settings.offsetBytes % alignment != 0) {
+        result.status = Status::NotRun;
+        result.detail = fmt::format("needs {}-byte aligned arrays; offset {} breaks that", alignment,
+                                    settings.offsetBytes);
+        return result;
+    }
+    // A planning peer plans in its first call, which gets the planning limit
+    // on top (an hour when there is none); other plug-ins get no extra time.
+    const double planAllowance =
+        !plugin.plans() ? 0.0
+        : settings.planTimeLimitSeconds > 0 ? settings.planTimeLimitSeconds
+                                            : 3600.0;
+    const double firstTimeout = settings.timeoutSeconds + planAllowance;
+    // A plug-in behind a runner (a Windows DLL) gets the runner's start-up
+    // time, under wine a second or more, on top of its first call.
+    const ChildOutcome outcome =
+        plugin.runner().empty()
+            ? runIsolated(
+                  [&](const ReportChannel &channel) { measureEntry(plugin, slot, n, settings, channel); },
+                  firstTimeout, settings.timeoutSeconds, watch)
+            : runThroughRunner(plugin.runner(), plugin.path(), slot, n, settings,
+                               firstTimeout + plugin.runnerStartSeconds(),
+                               settings.timeoutSeconds, watch);
+    judge(outcome, settings.maxError, settings.timeoutSeconds, result);
+    if (!plugin.emulation().empty()) {
+        // The check stands; the times are the emulator's, not the code's.
+        result.emulated = true;
+        result.nsMin = result.nsMedian = result.prepNs = kNaN;
+    }
+    return result;
+}
+
+RunReport runBenchmark(const std::vector<BenchTarget> &targets, const RunSettings &settings,
+                       const RunObserver &observer) {
+    RunReport report;
+    report.reference = settings.reference;
+    report.maxError = settings.maxError;
+    report.minTimeSeconds = settings.minTimeSeconds;
+    report.timeoutSeconds = settings.timeoutSeconds;
+    report.planTimeLimitSeconds = settings.planTimeLimitSeconds;
+    report.repeat = settings.repeat;
+    report.threads = settings.threads;
+    report.seed = settings.seed;
+    report.boundFrom = settings.boundFrom;
+    report.offsetBytes = settings.offsetBytes;
+    report.machine = describeMachine();
+    for (const BenchTarget &t : targets)
+        report.plugins.push_back({t.plugin->label(), t.plugin->path(), t.plugin->creatorSignature(),
+                                  t.plugin->circuitSignature(), t.plugin->entryCount(),
+                                  t.plugin->emulation(), t.plugin->build()});
+
+    std::size_t total = 0, done = 0;
+    for (const BenchTarget &t : targets) total += t.slots.size();
+    total *= settings.sizes.size();
+
+    for (const std::int32_t n : settings.sizes) {
+        const std::size_t firstOfSize = report.results.size();
+        for (const BenchTarget &t : targets)
+            for (const std::uint32_t slot : t.slots) {
+                if (observer.entryStarts)
+                    observer.entryStarts(done, total, blankResult(*t.plugin, slot, n, settings.threads),
+                                         t.plugin->plans());
+                report.results.push_back(runOne(*t.plugin, slot, n, settings, observer.child));
+                ++done;
+            }
+        const CopyTime *copy = nullptr;
+        if (n >= settings.boundFrom) {
+            report.copies.push_back(measureCopy(n, settings));
+            copy = &report.copies.back();
+        }
+        relate(report.results.begin() + static_cast<std::ptrdiff_t>(firstOfSize),
+               report.results.end(), settings, copy, report);
+    }
+    return report;
+}
+
+}  // namespace fftbench

@@ -1,0 +1,22 @@
+// One entry at one size, as the child process runs it: arrays per thread,
+// a first call (in which a peer plans), calibration, timed calls, the check.
+#pragma once
+
+#include <cstdint>
+
+#include "host/isolation/isolation.h"
+#include "host/measure/run_settings.h"
+#include "host/plugins/plugin_loader.h"
+
+namespace fftbench {
+
+struct Measurement;
+
+// Puts the figures and checks of a measurement into a report.
+void recordMeasurement(ChildReport &report, const Measurement &m);
+
+// Sends a progress report after every call and the final report at the end.
+void measureEntry(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
+                  const RunSettings &settings, const ReportChannel &channel);
+
+}  // namespace fftbench

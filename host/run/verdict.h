@@ -1,0 +1,15 @@
+// Judging an entry's run: what the child reported, or how it ended, becomes
+// a status and a one-line reason. Only a checked, accurate result that wrote
+// nothing outside its arrays is a speed.
+#pragma once
+
+#include "host/isolation/isolation.h"
+#include "host/results/results.h"
+
+namespace fftbench {
+
+// Fills status, detail and the figures of `result` from the outcome.
+void judge(const ChildOutcome &outcome, double maxError, double timeoutSeconds,
+           EntryResult &result);
+
+}  // namespace fftbench
