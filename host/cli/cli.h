@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/measure/run_settings.h"
+#include "host/cli/options.h"
 #include "host/output/output_files.h"
 
 namespace fftbench {

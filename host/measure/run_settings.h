@@ -1,4 +1,5 @@
-// fftbench's settings and the parsing of its list arguments (sizes, slots).
+// What one run of fftbench asks of every measurement: sizes, times, threads,
+// checks. Plain data, shared by fftbench and fftbench-runner.
 #pragma once
 
 #include <cstdint>
@@ -26,23 +27,5 @@ struct RunSettings {
     std::string reference = "FFTW_PATIENT";  // entry whose speed the ratios divide by
     std::int32_t offsetBytes = 0;          // every array starts this far past a 64-byte boundary
 };
-
-// "--offset" text: an even number of bytes from 0 to 62.
-std::int32_t parseOffset(const std::string &text);
-
-// The alignment an entry's arrays need, told by its flags: 16 bytes for SSE
-// entries (flag 0x008; their networks move the destination and twiddles with
-// aligned 16-byte loads and stores), a float's otherwise.
-std::int32_t requiredAlignment(std::uint32_t flags);
-
-// "64,1024", "16..2^20", "16..65536,2^18..2^20": single sizes and ranges of
-// powers of two, each a decimal number or 2^k. Sorted, without repeats.
-std::vector<std::int32_t> parseSizes(const std::string &text);
-
-// "0,2-3": slot numbers and ranges, each 0 to 15. Sorted, without repeats.
-std::vector<std::uint32_t> parseSlots(const std::string &text);
-
-// The default sweep: 16 ... 65536.
-std::vector<std::int32_t> defaultSizes();
 
 }  // namespace fftbench

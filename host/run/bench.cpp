@@ -13,6 +13,11 @@
 namespace fftbench {
 namespace {
 
+// The alignment an entry's arrays need, told by its flags: 16 bytes for SSE
+// entries (flag 0x008; their networks move the destination and twiddles with
+// aligned 16-byte loads and stores), a float's otherwise.
+std::int32_t requiredAlignment(std::uint32_t flags) { return (flags & 0x008) ? 16 : 4; }
+
 EntryResult blankResult(const Plugin &plugin, std::uint32_t slot, std::int32_t n, int threads) {
     EntryResult result;
     result.plugin = plugin.label();

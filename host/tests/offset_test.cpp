@@ -12,6 +12,7 @@
 
 #include "host/run/bench.h"
 #include "host/measure/guarded_arrays.h"
+#include "host/cli/options.h"
 #include "host/measure/run_settings.h"
 
 namespace fftbench {

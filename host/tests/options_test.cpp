@@ -1,7 +1,7 @@
 // Sizes and slot lists as the command line gives them.
 #include <gtest/gtest.h>
 
-#include "host/measure/run_settings.h"
+#include "host/cli/options.h"
 
 namespace fftbench {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/measure/run_settings.h"
+#include "host/cli/options.h"
 
 #include <algorithm>
 #include <cctype>
@@ -107,8 +107,6 @@ std::int32_t parseOffset(const std::string &raw) {
         throw UsageError(fmt::format("bad --offset '{}' (an even number of bytes from 0 to 62)", raw));
     return static_cast<std::int32_t>(value);
 }
-
-std::int32_t requiredAlignment(std::uint32_t flags) { return (flags & 0x008) ? 16 : 4; }
 
 std::vector<std::int32_t> defaultSizes() {
     std::vector<std::int32_t> sizes;
