@@ -21,25 +21,15 @@ namespace {
 int reportFd = -1;  // the child's end of the pipe, for the fault handler
 
 // Sends the fault as the child's final report and ends the child.
-void reportFault(const FaultPlace &place, int signal, int write) {
-    ChildReport report;
-    report.final = 1;
-    report.faultSignal = signal;
-    report.faultArray = place.array;
-    report.faultPastEnd = place.pastEnd ? 1 : 0;
-    report.faultDistance = place.distance;
-    report.faultWrite = write;
-    ssize_t written = ::write(reportFd, &report, sizeof report);
+void reportFault(const FaultPlace &place, int, int write) {
+    unsigned char frame[runner::kFaultFrameBytes];
+    ssize_t written = ::write(reportFd, frame, runner::encodeFault(runner::faultAt(place, write), frame));
     (void)written;
     _exit(3);
 }
 
-bool readReport(int fd, ChildReport &report) {
-    return readFully(fd, reinterpret_cast<unsigned char *>(&report), sizeof report);
-}
-
-}  // namespace
-
+// Reads exactly `count` bytes from `fd`, retrying after signals; false if the
+// stream ends or fails first.
 bool readFully(int fd, unsigned char *bytes, std::size_t count) {
     std::size_t got = 0;
     while (got < count) {
@@ -51,12 +41,34 @@ bool readFully(int fd, unsigned char *bytes, std::size_t count) {
     return true;
 }
 
-void ReportChannel::send(const ChildReport &report) const {
-    // Reports are smaller than PIPE_BUF, so each write is atomic.
-    static_assert(sizeof(ChildReport) < 512);
-    ssize_t written = write(fd_, &report, sizeof report);
-    (void)written;
+}  // namespace
+
+bool readFrame(int fd, runner::Frame &frame) {
+    unsigned char header[runner::kHeaderBytes];
+    if (!readFully(fd, header, sizeof header)) return false;
+    std::uint32_t length = 0;
+    runner::decodeHeader(header, frame.type, length);
+    frame.payload.resize(length);
+    if (length && !readFully(fd, frame.payload.data(), length))
+        throw runner::ProtocolError("runner stream ends inside a frame");
+    return true;
 }
+
+void ReportChannel::send(const std::vector<unsigned char> &frame) const {
+    const unsigned char *p = frame.data();
+    std::size_t left = frame.size();
+    while (left > 0) {
+        const ssize_t written = write(fd_, p, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) _exit(5);  // fftbench is gone
+        p += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}
+
+void ReportChannel::progress() const { send(runner::encodeProgress()); }
+
+void ReportChannel::finish(const runner::Checked &checked) const { send(runner::encode(checked)); }
 
 ChildExit superviseChild(int pid, int fd, double firstTimeout, double timeout,
                          const std::function<bool(int)> &readMessage,
@@ -113,12 +125,23 @@ ChildOutcome runIsolated(const std::function<void(const ReportChannel &)> &work,
     close(fds[1]);
 
     ChildOutcome outcome;
-    bool haveFinal = false;
+    bool haveFinal = false, faulted = false;
     const ChildExit exit = superviseChild(child, fds[0], firstTimeout, timeout, [&](int fd) {
-        ChildReport report;
-        if (!readReport(fd, report)) return false;
-        outcome.report = report;
-        if (report.final) haveFinal = true;
+        runner::Frame frame;
+        try {
+            if (!readFrame(fd, frame)) return false;
+            if (frame.type == runner::FrameType::Checked) {
+                outcome.checked = runner::decodeChecked(frame.payload);
+                haveFinal = true;
+            } else if (frame.type == runner::FrameType::Fault) {
+                outcome.fault = runner::decodeFault(frame.payload);
+                haveFinal = faulted = true;
+            }
+        } catch (const runner::ProtocolError &e) {
+            outcome.why = e.what();
+            kill(child, SIGKILL);
+            return false;
+        }
         if (watch.reported) watch.reported();
         return true;
     }, watch.waiting);
@@ -126,7 +149,7 @@ ChildOutcome runIsolated(const std::function<void(const ReportChannel &)> &work,
     if (exit.timedOut) {
         outcome.kind = ChildOutcome::TimedOut;
         outcome.silence = exit.silence;
-    } else if (haveFinal && outcome.report.faultSignal != 0) {
+    } else if (faulted) {
         outcome.kind = ChildOutcome::Faulted;
     } else if (WIFSIGNALED(status)) {
         outcome.kind = ChildOutcome::Signaled;

@@ -1,41 +1,29 @@
 // Running one piece of work in a child process, so that a crash, an illegal
 // instruction or a hang of a plug-in's entry is reported instead of ending
-// fftbench. The child sends fixed-size reports through a pipe: progress
-// reports (each restarts the timeout) and one final report.
+// fftbench. The child reports through a pipe in the frames the runner uses:
+// progress (each restarts the timeout) and one final report.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "host/measure/runner_protocol.h"
 
 namespace fftbench {
 
-struct ChildReport {
-    std::int32_t final = 0;  // 0: progress only
-    // Filled by the work:
-    std::int32_t loops = 0;
-    double nsMin = 0, nsMedian = 0;  // per transform
-    double prepNs = 0;               // per call, whatever its loops
-    double error = 0;                // relative max error
-    double rmsError = 0;             // relative rms (L2) error
-    double planSeconds = -1;
-    std::uint32_t planFlags = 0;
-    std::uint32_t sourceChanged = 0;   // bit per array set whose source was written
-    char damaged[128] = {};            // names of arrays with a written canary
-    // Filled by the fault handler:
-    std::int32_t faultSignal = 0;
-    std::int32_t faultArray = -1;
-    std::int32_t faultPastEnd = 1;
-    std::int32_t faultWrite = -1;      // 1 write, 0 read, -1 unknown
-    std::int64_t faultDistance = 0;
-};
-
+// The child's end of its pipe: it sends runner frames (runner_protocol.h),
+// Progress after each step and one Checked at the end. A fault in a guard
+// page sends the Fault frame instead.
 class ReportChannel {
 public:
     explicit ReportChannel(int fd) : fd_(fd) {}
-    void send(const ChildReport &report) const;
+    void progress() const;
+    void finish(const runner::Checked &checked) const;
 private:
+    void send(const std::vector<unsigned char> &frame) const;
     int fd_;
 };
 
@@ -45,7 +33,8 @@ struct ChildOutcome {
     int exitCode = 0;   // Exited without a final report
     std::string why;    // Signaled or Exited: the child's own account, if any
     double silence = 0; // TimedOut: the seconds it was allowed to be silent
-    ChildReport report; // Finished and Faulted: the last report
+    runner::Checked checked; // Finished: the figures and the check
+    runner::Fault fault;     // Faulted: where the entry touched a guard page
 };
 
 // What fftbench hears of a child while it waits on it; either may be empty.
@@ -77,9 +66,9 @@ ChildExit superviseChild(int pid, int fd, double firstTimeout, double timeout,
                          const std::function<bool(int)> &readMessage,
                          const std::function<void()> &waiting = {});
 
-// Reads exactly `count` bytes from `fd`, retrying after signals; false if the
-// stream ends or fails first.
-bool readFully(int fd, unsigned char *bytes, std::size_t count);
+// Reads one frame from `fd`; false at the end of the stream. Throws
+// runner::ProtocolError on a damaged one.
+bool readFrame(int fd, runner::Frame &frame);
 
 // "SIGSEGV (segmentation fault)".
 const char *describeSignal(int signal);

@@ -40,6 +40,10 @@ public:
         }
         return *this;
     }
+    Writer &figures(const Measurement &m) {
+        u32(static_cast<std::uint32_t>(m.loops)).f64(m.nsMin).f64(m.nsMedian).f64(m.prepNs);
+        return u32(m.sourceChanged).text(m.damaged);
+    }
     // The frame: header, then the payload written so far.
     std::vector<unsigned char> done() const {
         std::vector<unsigned char> frame(kHeaderBytes + payload_.size());
@@ -89,6 +93,16 @@ public:
         }
         return values;
     }
+    Measurement figures() {
+        Measurement m;
+        m.loops = i32();
+        m.nsMin = f64();
+        m.nsMedian = f64();
+        m.prepNs = f64();
+        m.sourceChanged = u32();
+        m.damaged = text();
+        return m;
+    }
     void end() const {
         if (at_ != bytes_.size()) throw ProtocolError("runner frame longer than its fields");
     }
@@ -121,14 +135,15 @@ std::vector<unsigned char> encode(const Description &d) {
 
 std::vector<unsigned char> encode(const Result &r) {
     Writer w(FrameType::Result);
-    const Measurement &m = r.figures;
-    w.u32(static_cast<std::uint32_t>(m.loops)).f64(m.nsMin).f64(m.nsMedian).f64(m.prepNs);
-    w.u32(m.sourceChanged).text(m.damaged);
-    w.u32(static_cast<std::uint32_t>(r.sourceFingerprints.size()));
+    w.figures(r.figures).u32(static_cast<std::uint32_t>(r.sourceFingerprints.size()));
     for (std::uint64_t f : r.sourceFingerprints) w.u64(f);
     w.u32(static_cast<std::uint32_t>(r.destinations.size()));
     for (const auto &d : r.destinations) w.floats(d);
     return w.done();
+}
+
+std::vector<unsigned char> encode(const Checked &c) {
+    return Writer(FrameType::Checked).figures(c.figures).f64(c.error).f64(c.rmsError).f64(c.planSeconds).u32(c.planFlags).done();
 }
 
 std::vector<unsigned char> encode(const Crash &c) {
@@ -137,6 +152,15 @@ std::vector<unsigned char> encode(const Crash &c) {
 
 std::vector<unsigned char> encodeError(const std::string &message) {
     return Writer(FrameType::Error).text(message).done();
+}
+
+Fault faultAt(const FaultPlace &place, int write) {
+    Fault f;
+    f.array = place.array;
+    f.pastEnd = place.pastEnd ? 1 : 0;
+    f.distance = place.distance;
+    f.write = write;
+    return f;
 }
 
 std::size_t encodeFault(const Fault &f, unsigned char (&out)[kFaultFrameBytes]) {
@@ -159,7 +183,7 @@ void decodeHeader(const unsigned char (&header)[kHeaderBytes], FrameType &type,
                             ", fftbench " + std::to_string(kVersion));
     type = static_cast<FrameType>(versionAndType >> 16);
     length = r.u32();
-    if (type < FrameType::Progress || type > FrameType::Error)
+    if (type < FrameType::Progress || type > FrameType::Checked)
         throw ProtocolError("unknown runner frame type " + std::to_string(versionAndType >> 16));
     if (length > kMaxPayload) throw ProtocolError("runner frame too long");
 }
@@ -182,19 +206,25 @@ Description decodeDescription(const std::vector<unsigned char> &payload) {
 Result decodeResult(const std::vector<unsigned char> &payload) {
     Reader r(payload);
     Result result;
-    Measurement &m = result.figures;
-    m.loops = r.i32();
-    m.nsMin = r.f64();
-    m.nsMedian = r.f64();
-    m.prepNs = r.f64();
-    m.sourceChanged = r.u32();
-    m.damaged = r.text();
+    result.figures = r.figures();
     const std::uint32_t fingerprints = r.u32();
     for (std::uint32_t i = 0; i < fingerprints; ++i) result.sourceFingerprints.push_back(r.u64());
     const std::uint32_t arrays = r.u32();
     for (std::uint32_t i = 0; i < arrays; ++i) result.destinations.push_back(r.floats());
     r.end();
     return result;
+}
+
+Checked decodeChecked(const std::vector<unsigned char> &payload) {
+    Reader r(payload);
+    Checked c;
+    c.figures = r.figures();
+    c.error = r.f64();
+    c.rmsError = r.f64();
+    c.planSeconds = r.f64();
+    c.planFlags = r.u32();
+    r.end();
+    return c;
 }
 
 Fault decodeFault(const std::vector<unsigned char> &payload) {

@@ -1,5 +1,5 @@
-// What fftbench-runner sends fftbench on its standard output: a stream of
-// frames, each a 12-byte header (magic "FBRN", version, type, payload length;
+// What fftbench-runner sends fftbench on its standard output, and what
+// fftbench's own child processes send it through a pipe: a stream of frames, each a 12-byte header (magic "FBRN", version, type, payload length;
 // all integers little-endian) and a payload of little-endian fields. Floats
 // and doubles travel as their IEEE bit patterns. The runner is a 32-bit
 // Windows program and fftbench a 64-bit Linux one, so nothing here depends
@@ -11,6 +11,8 @@
 //   fftbench-runner run PLUGIN SLOT N SEED MIN_TIME_S REPEAT THREADS [OFFSET]
 //       (OFFSET: bytes past a 64-byte boundary at which every array starts; 0)
 //       -> Progress ... then Result, Fault, Crash or Error
+// A child process of fftbench measures and checks an entry itself:
+//       -> Progress ... then Checked or Fault
 #pragma once
 
 #include <array>
@@ -35,6 +37,7 @@ enum class FrameType : std::uint16_t {
     Fault = 4,        // an access in a guard page: which array, where
     Crash = 5,        // any other fatal exception or signal
     Error = 6,        // the request could not be carried out
+    Checked = 7,      // figures and the check, made where the entry ran
 };
 
 // The stream is not the runner's, or of another version.
@@ -59,10 +62,23 @@ struct Result {
     std::vector<std::vector<float>> destinations;   // per caller: re, im, re, im, ...
 };
 
+// A child that has FFTW at hand checks the result itself: no arrays travel.
+struct Checked {
+    Measurement figures;
+    double error = 0;            // max|X - Xref| / max|Xref| over every caller
+    double rmsError = 0;         // ||X - Xref||_2 / ||Xref||_2, the worst caller's
+    double planSeconds = -1;     // a peer's planning time; -1: none reported
+    std::uint32_t planFlags = 0; // PEER_PLAN_* of soafft/peer_extensions.h
+};
+
 struct Fault {
     std::int32_t array = -1, pastEnd = 1, write = -1;
     std::int64_t distance = 0;
 };
+
+// The Fault of an access at `place`: a write (1), a read (0) or unknown (-1).
+// Safe in a signal handler.
+Fault faultAt(const FaultPlace &place, int write);
 
 struct Crash {
     std::uint32_t code = 0;  // signal number or Windows exception code
@@ -78,6 +94,7 @@ struct Frame {
 std::vector<unsigned char> encodeProgress();
 std::vector<unsigned char> encode(const Description &d);
 std::vector<unsigned char> encode(const Result &r);
+std::vector<unsigned char> encode(const Checked &c);
 std::vector<unsigned char> encode(const Crash &c);
 std::vector<unsigned char> encodeError(const std::string &message);
 
@@ -94,6 +111,7 @@ void decodeHeader(const unsigned char (&header)[kHeaderBytes], FrameType &type,
 // Payloads; each throws ProtocolError when the payload is short or too long.
 Description decodeDescription(const std::vector<unsigned char> &payload);
 Result decodeResult(const std::vector<unsigned char> &payload);
+Checked decodeChecked(const std::vector<unsigned char> &payload);
 Fault decodeFault(const std::vector<unsigned char> &payload);
 Crash decodeCrash(const std::vector<unsigned char> &payload);
 std::string decodeError(const std::vector<unsigned char> &payload);

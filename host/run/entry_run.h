@@ -10,11 +10,6 @@
 
 namespace fftbench {
 
-struct Measurement;
-
-// Puts the figures and checks of a measurement into a report.
-void recordMeasurement(ChildReport &report, const Measurement &m);
-
 // Sends a progress report after every call and the final report at the end.
 void measureEntry(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
                   const RunSettings &settings, const ReportChannel &channel);

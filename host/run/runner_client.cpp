@@ -12,25 +12,11 @@
 #include <stdexcept>
 
 #include "host/measure/entry_measure.h"
-#include "host/run/entry_run.h"
 #include "host/measure/guarded_arrays.h"
 #include "host/run/reference.h"
 
 namespace fftbench {
 namespace {
-
-// Reads one frame; false at the end of the stream. Throws ProtocolError on
-// a damaged one.
-bool readFrame(int fd, runner::Frame &frame) {
-    unsigned char header[runner::kHeaderBytes];
-    if (!readFully(fd, header, sizeof header)) return false;
-    std::uint32_t length = 0;
-    runner::decodeHeader(header, frame.type, length);
-    frame.payload.resize(length);
-    if (length && !readFully(fd, frame.payload.data(), length))
-        throw runner::ProtocolError("runner stream ends inside a frame");
-    return true;
-}
 
 struct Spawned {
     pid_t pid = -1;
@@ -102,9 +88,9 @@ void takeResult(const runner::Result &r, std::int32_t n, const RunSettings &sett
         outcome.why = "runner returned arrays for another number of threads";
         return;
     }
-    ChildReport &report = outcome.report;
-    recordMeasurement(report, r.figures);
-    report.error = report.rmsError = 0;
+    runner::Checked &checked = outcome.checked;
+    checked.figures = r.figures;
+    checked.error = checked.rmsError = 0;
     const auto count = static_cast<std::size_t>(n);
     for (std::size_t t = 0; t < callers; ++t) {
         ArraySet input(count);
@@ -120,10 +106,9 @@ void takeResult(const runner::Result &r, std::int32_t n, const RunSettings &sett
             return;
         }
         const ResultError e = resultError(count, input[kSrcRe], input[kSrcIm], re.data(), im.data());
-        report.error = worseError(report.error, e.max);
-        report.rmsError = worseError(report.rmsError, e.rms);
+        checked.error = worseError(checked.error, e.max);
+        checked.rmsError = worseError(checked.rmsError, e.rms);
     }
-    report.final = 1;
     outcome.kind = ChildOutcome::Finished;
 }
 
@@ -181,18 +166,11 @@ ChildOutcome runThroughRunner(const RunnerCommand &runner, const std::string &pl
                 takeResult(runner::decodeResult(frame.payload), n, settings, outcome);
                 answered = true;
                 break;
-            case runner::FrameType::Fault: {
-                const runner::Fault f = runner::decodeFault(frame.payload);
+            case runner::FrameType::Fault:
                 outcome.kind = ChildOutcome::Faulted;
-                outcome.report.final = 1;
-                outcome.report.faultSignal = SIGSEGV;
-                outcome.report.faultArray = f.array;
-                outcome.report.faultPastEnd = f.pastEnd;
-                outcome.report.faultWrite = f.write;
-                outcome.report.faultDistance = f.distance;
+                outcome.fault = runner::decodeFault(frame.payload);
                 answered = true;
                 break;
-            }
             case runner::FrameType::Crash:
                 outcome.kind = ChildOutcome::Signaled;
                 outcome.why = runner::decodeCrash(frame.payload).what;
@@ -202,7 +180,8 @@ ChildOutcome runThroughRunner(const RunnerCommand &runner, const std::string &pl
                 outcome.why = "runner: " + runner::decodeError(frame.payload);
                 answered = true;
                 break;
-            case runner::FrameType::Description: break;
+            case runner::FrameType::Description:
+            case runner::FrameType::Checked: break;
             }
             if (watch.reported) watch.reported();
             return true;

@@ -9,20 +9,19 @@
 namespace fftbench {
 namespace {
 
-std::string describeFault(const ChildReport &r) {
-    const char *access = r.faultWrite == 1 ? "wrote" : r.faultWrite == 0 ? "read" : "accessed";
-    if (r.faultPastEnd)
+std::string describeFault(const runner::Fault &f) {
+    const char *access = f.write == 1 ? "wrote" : f.write == 0 ? "read" : "accessed";
+    if (f.pastEnd)
         return fmt::format("{} past the end of {} (byte {} behind it; guard page)", access,
-                           arrayName(r.faultArray), r.faultDistance);
+                           arrayName(f.array), f.distance);
     return fmt::format("{} before the start of {} ({} bytes before it; guard page)", access,
-                       arrayName(r.faultArray), r.faultDistance);
+                       arrayName(f.array), f.distance);
 }
 
 }  // namespace
 
 void judge(const ChildOutcome &outcome, double maxError, double timeoutSeconds,
            EntryResult &result) {
-    const ChildReport &r = outcome.report;
     switch (outcome.kind) {
     case ChildOutcome::TimedOut:
         result.status = Status::TimedOut;
@@ -31,7 +30,7 @@ void judge(const ChildOutcome &outcome, double maxError, double timeoutSeconds,
         return;
     case ChildOutcome::Faulted:
         result.status = Status::OutOfBounds;
-        result.detail = describeFault(r);
+        result.detail = describeFault(outcome.fault);
         return;
     case ChildOutcome::Signaled:
         result.status = Status::Crashed;
@@ -48,41 +47,41 @@ void judge(const ChildOutcome &outcome, double maxError, double timeoutSeconds,
         break;
     }
 
-    result.loops = r.loops;
-    result.error = r.error;
-    result.rmsError = r.rmsError;
-    if (r.planSeconds >= 0) {
-        result.planSeconds = r.planSeconds;
-        result.planFromWisdom = (r.planFlags & PEER_PLAN_FROM_WISDOM) != 0;
-        result.planTimeLimited = (r.planFlags & PEER_PLAN_TIME_LIMITED) != 0;
+    const runner::Checked &c = outcome.checked;
+    const Measurement &m = c.figures;
+    result.loops = m.loops;
+    result.error = c.error;
+    result.rmsError = c.rmsError;
+    if (c.planSeconds >= 0) {
+        result.planSeconds = c.planSeconds;
+        result.planFromWisdom = (c.planFlags & PEER_PLAN_FROM_WISDOM) != 0;
+        result.planTimeLimited = (c.planFlags & PEER_PLAN_TIME_LIMITED) != 0;
     }
-    if (r.damaged[0]) {
+    if (!m.damaged.empty()) {
         result.status = Status::OutOfBounds;
         std::string where;
-        for (std::size_t start = 0; start < sizeof r.damaged && r.damaged[start];) {
-            const std::string all(r.damaged);
-            const std::size_t comma = std::min(all.find(',', start), all.size());
-            const std::string name = all.substr(start, comma - start);
+        for (std::size_t start = 0; start < m.damaged.size();) {
+            const std::size_t comma = std::min(m.damaged.find(',', start), m.damaged.size());
+            const std::string name = m.damaged.substr(start, comma - start);
             where += (where.empty() ? "" : ", ") +
                      (name.rfind("behind ", 0) == 0 ? name : "in front of " + name);
             start = comma + 1;
-            if (comma == all.size()) break;
         }
         result.detail = fmt::format("wrote {} (canary)", where);
-    } else if (r.sourceChanged) {
+    } else if (m.sourceChanged) {
         result.status = Status::OutOfBounds;
         result.detail = "wrote into the source arrays";
-    } else if (std::isnan(r.error)) {
+    } else if (std::isnan(c.error)) {
         result.status = Status::Wrong;
         result.detail = "result holds NaN";
-    } else if (r.error > maxError) {
+    } else if (c.error > maxError) {
         result.status = Status::Wrong;
-        result.detail = fmt::format("error {:.2e} over the bound {:.0e}", r.error, maxError);
+        result.detail = fmt::format("error {:.2e} over the bound {:.0e}", c.error, maxError);
     } else {
         result.status = Status::Ok;
-        result.nsMin = r.nsMin;
-        result.nsMedian = r.nsMedian;
-        result.prepNs = r.prepNs;
+        result.nsMin = m.nsMin;
+        result.nsMedian = m.nsMedian;
+        result.prepNs = m.prepNs;
     }
 }
 

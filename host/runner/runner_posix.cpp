@@ -15,13 +15,8 @@ namespace {
 int frameFd = 1;
 
 void reportFault(const FaultPlace &place, int, int write) {
-    Fault fault;
-    fault.array = place.array;
-    fault.pastEnd = place.pastEnd ? 1 : 0;
-    fault.distance = place.distance;
-    fault.write = write;
     unsigned char frame[kFaultFrameBytes];
-    writeFrameBytes(frame, encodeFault(fault, frame));
+    writeFrameBytes(frame, encodeFault(faultAt(place, write), frame));
     _exit(3);
 }
 

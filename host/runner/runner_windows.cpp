@@ -41,15 +41,10 @@ LONG CALLBACK onException(EXCEPTION_POINTERS *pointers) {
     FaultPlace place;
     if (code == EXCEPTION_ACCESS_VIOLATION && record->NumberParameters >= 2 &&
         ArraySet::locateFault(reinterpret_cast<const void *>(record->ExceptionInformation[1]), place)) {
-        Fault fault;
-        fault.array = place.array;
-        fault.pastEnd = place.pastEnd ? 1 : 0;
-        fault.distance = place.distance;
         // 0 read, 1 write, 8 execution.
         const ULONG_PTR kind = record->ExceptionInformation[0];
-        fault.write = kind == 1 ? 1 : kind == 0 ? 0 : -1;
         unsigned char frame[kFaultFrameBytes];
-        writeFrameBytes(frame, encodeFault(fault, frame));
+        writeFrameBytes(frame, encodeFault(faultAt(place, kind == 1 ? 1 : kind == 0 ? 0 : -1), frame));
         TerminateProcess(GetCurrentProcess(), 3);
     }
     char what[128];

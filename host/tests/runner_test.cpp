@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 
 #include "host/run/bench.h"
 #include "host/plugins/pe_image.h"
@@ -69,6 +70,46 @@ TEST(RunnerProtocol, ResultKeepsEveryBitOfItsFigures) {
     std::memcpy(&bits[1], &back.destinations[1][0], 4);
     EXPECT_EQ(bits[0], nanBits);
     EXPECT_EQ(bits[1], negativeZeroBits);
+}
+
+// A forked child's final report: a NaN error must stay NaN (the verdict
+// "result holds NaN" rests on it), and "no plan reported" stays -1.
+TEST(RunnerProtocol, CheckedKeepsItsFiguresErrorAndPlan) {
+    struct Case {
+        double error, planSeconds;
+        std::uint32_t planFlags;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Case c : {Case{3.5e-7, -1, 0}, Case{nan, 0.25, 3}, Case{0, 1e-9, 1}}) {
+        runner::Checked checked;
+        checked.figures.loops = 77;
+        checked.figures.nsMin = 0.1;
+        checked.figures.nsMedian = 0.2;
+        checked.figures.prepNs = 3;
+        checked.figures.sourceChanged = 2;
+        checked.figures.damaged = "srcRe";
+        checked.error = c.error;
+        checked.planSeconds = c.planSeconds;
+        checked.planFlags = c.planFlags;
+        const runner::Frame frame = split(runner::encode(checked));
+        ASSERT_EQ(frame.type, FrameType::Checked);
+        const runner::Checked back = runner::decodeChecked(frame.payload);
+        EXPECT_EQ(back.figures.loops, 77);
+        EXPECT_EQ(back.figures.nsMin, 0.1);
+        EXPECT_EQ(back.figures.nsMedian, 0.2);
+        EXPECT_EQ(back.figures.prepNs, 3);
+        EXPECT_EQ(back.figures.sourceChanged, 2u);
+        EXPECT_EQ(back.figures.damaged, "srcRe");
+        std::uint64_t sent, got;
+        std::memcpy(&sent, &c.error, 8);
+        std::memcpy(&got, &back.error, 8);
+        EXPECT_EQ(got, sent);
+        EXPECT_EQ(back.planSeconds, c.planSeconds);
+        EXPECT_EQ(back.planFlags, c.planFlags);
+        auto longer = frame.payload;
+        longer.push_back(0);
+        EXPECT_THROW(runner::decodeChecked(longer), runner::ProtocolError);
+    }
 }
 
 TEST(RunnerProtocol, FaultFrameBuiltWithoutAllocationDecodes) {
