@@ -40,14 +40,30 @@ TEST(RunnerProtocol, HeaderIsMagicVersionTypeAndLengthLittleEndian) {
     EXPECT_EQ(runner::decodeError(split(bytes).payload), "no");
 }
 
+// Figures with a value in every field, and the check that they came back.
+Measurement sampleFigures() {
+    Measurement m;
+    m.loops = 12345;
+    m.nsMin = 1.5;
+    m.nsMedian = 2.25;
+    m.prepNs = 1e-300;
+    m.sourceChanged = 5;
+    m.damaged = "dstIm,twRe";
+    return m;
+}
+
+void expectSampleFigures(const Measurement &m) {
+    EXPECT_EQ(m.loops, 12345);
+    EXPECT_EQ(m.nsMin, 1.5);
+    EXPECT_EQ(m.nsMedian, 2.25);
+    EXPECT_EQ(m.prepNs, 1e-300);
+    EXPECT_EQ(m.sourceChanged, 5u);
+    EXPECT_EQ(m.damaged, "dstIm,twRe");
+}
+
 TEST(RunnerProtocol, ResultKeepsEveryBitOfItsFigures) {
     runner::Result r;
-    r.figures.loops = 12345;
-    r.figures.nsMin = 1.5;
-    r.figures.nsMedian = 2.25;
-    r.figures.prepNs = 1e-300;
-    r.figures.sourceChanged = 5;
-    r.figures.damaged = "dstIm,twRe";
+    r.figures = sampleFigures();
     r.sourceFingerprints = {0xFEDCBA9876543210ull, 1};
     std::uint32_t nanBits = 0x7FC00123u, negativeZeroBits = 0x80000000u;
     float nan, negativeZero;
@@ -57,12 +73,7 @@ TEST(RunnerProtocol, ResultKeepsEveryBitOfItsFigures) {
     const runner::Frame frame = split(runner::encode(r));
     ASSERT_EQ(frame.type, FrameType::Result);
     const runner::Result back = runner::decodeResult(frame.payload);
-    EXPECT_EQ(back.figures.loops, 12345);
-    EXPECT_EQ(back.figures.nsMin, 1.5);
-    EXPECT_EQ(back.figures.nsMedian, 2.25);
-    EXPECT_EQ(back.figures.prepNs, 1e-300);
-    EXPECT_EQ(back.figures.sourceChanged, 5u);
-    EXPECT_EQ(back.figures.damaged, "dstIm,twRe");
+    expectSampleFigures(back.figures);
     EXPECT_EQ(back.sourceFingerprints, r.sourceFingerprints);
     ASSERT_EQ(back.destinations.size(), 2u);
     std::uint32_t bits[4];
@@ -82,24 +93,14 @@ TEST(RunnerProtocol, CheckedKeepsItsFiguresErrorAndPlan) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (const Case c : {Case{3.5e-7, -1, 0}, Case{nan, 0.25, 3}, Case{0, 1e-9, 1}}) {
         runner::Checked checked;
-        checked.figures.loops = 77;
-        checked.figures.nsMin = 0.1;
-        checked.figures.nsMedian = 0.2;
-        checked.figures.prepNs = 3;
-        checked.figures.sourceChanged = 2;
-        checked.figures.damaged = "srcRe";
+        checked.figures = sampleFigures();
         checked.error = c.error;
         checked.planSeconds = c.planSeconds;
         checked.planFlags = c.planFlags;
         const runner::Frame frame = split(runner::encode(checked));
         ASSERT_EQ(frame.type, FrameType::Checked);
         const runner::Checked back = runner::decodeChecked(frame.payload);
-        EXPECT_EQ(back.figures.loops, 77);
-        EXPECT_EQ(back.figures.nsMin, 0.1);
-        EXPECT_EQ(back.figures.nsMedian, 0.2);
-        EXPECT_EQ(back.figures.prepNs, 3);
-        EXPECT_EQ(back.figures.sourceChanged, 2u);
-        EXPECT_EQ(back.figures.damaged, "srcRe");
+        expectSampleFigures(back.figures);
         std::uint64_t sent, got;
         std::memcpy(&sent, &c.error, 8);
         std::memcpy(&got, &back.error, 8);
