@@ -12,7 +12,7 @@
 #include "host/plugins/default_paths.h"
 #include "host/plugins/emulation.h"
 #include "host/plugins/pe_image.h"
-#include "host/run/runner_client.h"
+#include "host/plugins/runner_process.h"
 #include "host/plugins/shift_jis.h"
 
 namespace fftbench {

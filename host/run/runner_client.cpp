@@ -18,67 +18,6 @@
 namespace fftbench {
 namespace {
 
-struct Spawned {
-    pid_t pid = -1;
-    int frames = -1;          // read end of the runner's standard output
-    FILE *errors = nullptr;   // its standard error, when captured
-};
-
-// Starts `runner` with `arguments`, its standard output a pipe; standard
-// error goes to a temporary file when `captureErrors`.
-Spawned spawn(const RunnerCommand &runner, const std::vector<std::string> &arguments,
-              bool captureErrors) {
-    if (runner.empty()) throw std::runtime_error("no runner to start");
-    std::vector<std::string> words = runner;
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char *> argv;
-    for (std::string &w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-
-    Spawned s;
-    if (captureErrors) s.errors = std::tmpfile();
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("cannot create a pipe");
-    std::fflush(stdout);
-    std::fflush(stderr);
-    s.pid = fork();
-    if (s.pid < 0) throw std::runtime_error("cannot fork");
-    if (s.pid == 0) {
-        close(fds[0]);
-        dup2(fds[1], 1);
-        close(fds[1]);
-        if (s.errors) dup2(fileno(s.errors), 2);
-        // wine: no debug chatter, no windows.
-        setenv("WINEDEBUG", "-all", 0);
-        unsetenv("DISPLAY");
-        execvp(argv[0], argv.data());
-        std::fprintf(stderr, "cannot start %s: %s\n", argv[0], std::strerror(errno));
-        _exit(127);
-    }
-    close(fds[1]);
-    s.frames = fds[0];
-    return s;
-}
-
-// The last non-empty line the runner wrote on standard error.
-std::string lastErrorLine(FILE *errors) {
-    if (!errors) return {};
-    std::rewind(errors);
-    std::string line, last;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, errors)) {
-        line += buffer;
-        if (!line.empty() && line.back() == '\n') {
-            line.pop_back();
-            if (!line.empty()) last = line;
-            line.clear();
-        }
-    }
-    if (!line.empty()) last = line;
-    std::fclose(errors);
-    return last;
-}
-
 // The result as fftbench judges it: the runner's figures, and the error of
 // its destinations against FFTW on fftbench's own fill of the same input.
 void takeResult(const runner::Result &r, std::int32_t n, const RunSettings &settings,
@@ -114,42 +53,11 @@ void takeResult(const runner::Result &r, std::int32_t n, const RunSettings &sett
 
 }  // namespace
 
-runner::Description describeThroughRunner(const RunnerCommand &runner, const std::string &plugin,
-                                          double timeoutSeconds) {
-    Spawned s = spawn(runner, {"describe", plugin}, true);
-    bool have = false;
-    std::string why;
-    runner::Description description;
-    const ChildExit exit = superviseChild(s.pid, s.frames, timeoutSeconds, timeoutSeconds, [&](int fd) {
-        runner::Frame frame;
-        try {
-            if (!readFrame(fd, frame)) return false;
-            if (frame.type == runner::FrameType::Description) {
-                description = runner::decodeDescription(frame.payload);
-                have = true;
-            } else if (frame.type == runner::FrameType::Error) {
-                why = runner::decodeError(frame.payload);
-            }
-            return true;
-        } catch (const runner::ProtocolError &e) {
-            why = e.what();
-            kill(s.pid, SIGKILL);
-            return false;
-        }
-    });
-    const std::string errorLine = lastErrorLine(s.errors);
-    if (have) return description;
-    if (!why.empty()) throw std::runtime_error(why);
-    if (exit.timedOut) throw RunnerSilent(fmt::format("no answer within {:g} s", timeoutSeconds));
-    throw RunnerSilent(errorLine.empty() ? fmt::format("{} ended without an answer", runner.front())
-                                         : errorLine);
-}
-
 ChildOutcome runThroughRunner(const RunnerCommand &runner, const std::string &plugin,
                               std::uint32_t slot, std::int32_t n, const RunSettings &settings,
                               double firstTimeout, double timeout,
                               const ChildWatch &watch) {
-    Spawned s = spawn(runner,
+    RunnerProcess s = startRunner(runner,
                       {"run", plugin, std::to_string(slot), std::to_string(n), std::to_string(settings.seed),
                        fmt::format("{:.9g}", settings.minTimeSeconds), std::to_string(settings.repeat),
                        std::to_string(settings.threads), std::to_string(settings.offsetBytes)},
