@@ -82,14 +82,22 @@ EntryResult runOne(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
         : settings.planTimeLimitSeconds > 0 ? settings.planTimeLimitSeconds
                                             : 3600.0;
     const double firstTimeout = settings.timeoutSeconds + planAllowance;
+    // Under an emulator the times are the emulator's and are dropped below,
+    // so the entry runs once, untimed in effect: one call of one loop is
+    // all the check needs, and a sweep to 2^20 stays within minutes.
+    RunSettings used = settings;
+    if (!plugin.emulation().empty()) {
+        used.minTimeSeconds = 0;
+        used.repeat = 1;
+    }
     // A plug-in behind a runner (a Windows DLL) gets the runner's start-up
     // time, under wine a second or more, on top of its first call.
     const ChildOutcome outcome =
         plugin.runner().empty()
             ? runIsolated(
-                  [&](const ReportChannel &channel) { measureEntry(plugin, slot, n, settings, channel); },
+                  [&](const ReportChannel &channel) { measureEntry(plugin, slot, n, used, channel); },
                   firstTimeout, settings.timeoutSeconds, watch)
-            : runThroughRunner(plugin.runner(), plugin.path(), slot, n, settings,
+            : runThroughRunner(plugin.runner(), plugin.path(), slot, n, used,
                                firstTimeout + plugin.runnerStartSeconds(),
                                settings.timeoutSeconds, watch);
     judge(outcome, settings.maxError, settings.timeoutSeconds, result);
