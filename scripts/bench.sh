@@ -65,14 +65,19 @@ plan_limit=${BENCH_PLAN_TIME_LIMIT:-600}
 args=(run "${plugins[@]}" --sizes "$sizes" --plan-time-limit "$plan_limit"
       --csv "$out/fftbench.csv" --json "$out/fftbench.json" --plot "$out/fftbench.svg"
       --markdown "$out/fftbench.md")
-"$fftbench" "${args[@]}"
+# Every timed run on one core (BENCH_CPU, the last one unless told), so that
+# no measurement moves between cores; the children inherit it.
+bench_cpu=${BENCH_CPU:-$(( $(nproc) - 1 ))}
+pin=()
+if command -v taskset >/dev/null 2>&1; then pin=(taskset -c "$bench_cpu"); fi
+"${pin[@]}" "$fftbench" "${args[@]}"
 
 # The speed a host with 16-byte aligned arrays gets (a 64-bit Windows heap).
 offset_sizes=${BENCH_SIZES:-64,1024,16384,2^18}
 offset_args=(run "${plugins[@]}" --sizes "$offset_sizes" --offset 16 --plan-time-limit "$plan_limit"
              --csv "$out/fftbench-offset16.csv" --json "$out/fftbench-offset16.json"
              --markdown "$out/fftbench-offset16.md")
-"$fftbench" "${offset_args[@]}"
+"${pin[@]}" "$fftbench" "${offset_args[@]}"
 
 # What runs for each slot, as runEntry chooses it here (describeSlot).
 "$build/plugin/soafft-slots" > "$out/slots.txt"
