@@ -1,6 +1,7 @@
 #include "host/run/bench.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fmt/format.h>
 
 #include "host/run/entry_run.h"
@@ -54,7 +55,9 @@ void relate(std::vector<EntryResult>::iterator first, std::vector<EntryResult>::
     for (auto r = first; r != last; ++r) {
         if (reference != last && r->ok()) {
             r->ratio = r->gflops() / reference->gflops();
-            r->ratioVsLimited = reference->planTimeLimited;
+            // Only a ratio there is can stand on a weakened plan (an
+            // emulated row has none).
+            r->ratioVsLimited = !std::isnan(r->ratio) && reference->planTimeLimited;
         }
         if (copy) {
             r->passes = passesFromName(r->entry, r->n);
