@@ -111,7 +111,7 @@ flags=$(grep -o -w -E 'sse2|avx2|avx512f' /proc/cpuinfo | sort -u | tr '\n' ' ' 
   echo "shown apart as the per-call preparation. After timing, the result is checked against FFTW in double"
   echo "precision: max|X − Xref| / max|Xref| above 1e-4 is a failure and has no speed."
   echo "Ratios are against the strongest FFTW_PATIENT plan of the run at each size"
-  echo "(the faster of the two builds, complete plans first); the tables say which."
+  echo "(the faster of the two builds, complete plans first); the ratio table names it for each size."
   echo "FFTW_PATIENT planning is limited to $plan_limit s a size: a plan cut short is"
   echo "marked \"(time-limited)\" wherever it or a ratio to it appears, and a later"
   echo "\`make bench\` plans it again (complete plans are kept as wisdom, per build)."

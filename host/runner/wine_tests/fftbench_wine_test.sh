@@ -29,7 +29,7 @@ grep -q '周波数/基数4/SOA/3DNE/キャッシュ制御' "$out/list" || fail "
     --csv "$out/soafft.csv" >"$out/soafft" 2>&1 || fail "fftbench run soafft.dll"
 [ "$(grep -c ',ok,' "$out/soafft.csv")" = 4 ] || fail "soafft.dll: not every result checked and accurate"
 # Under an emulator (wine-run.sh --prepare noted it) no row may show a speed,
-# and the table says why; on hardware every row has one.
+# and the table prints the emulation note; on hardware every row has one.
 if [ -f "$prefix.emulated" ]; then
     [ "$(grep -c ',ok,,[0-9]*,,,,,,,.*,1$' "$out/soafft.csv")" = 4 ] || fail "soafft.dll: emulated rows with a speed"
     grep -q 'soafft.dll ran emulated' "$out/soafft" || fail "the table does not say the DLL ran emulated"
