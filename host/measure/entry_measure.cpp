@@ -112,9 +112,15 @@ Measurement EntryMeasurement::measure(const EntryCall &call, const std::function
         if (std::memcmp(a[kSrcRe], callers_[t].sourceRe.data(), bytes) != 0 ||
             std::memcmp(a[kSrcIm], callers_[t].sourceIm.data(), bytes) != 0)
             m.sourceChanged |= 1u << std::min<std::size_t>(t, 31);
-        for (const std::string &name : a.damagedCanaries())
-            if (m.damaged.find(name) == std::string::npos)
+        // Whole names only: "dstRe" is not already there because
+        // "behind dstRe" is.
+        for (const std::string &name : a.damagedCanaries()) {
+            std::string listed = ",", wanted = ",";
+            listed.append(m.damaged).push_back(',');
+            wanted.append(name).push_back(',');
+            if (listed.find(wanted) == std::string::npos)
                 m.damaged += (m.damaged.empty() ? "" : ",") + name;
+        }
     }
     return m;
 }
