@@ -2,7 +2,7 @@
 # `make bench`: runs fftbench's default comparison (all entries of
 # libsoafft.so beside the ESTIMATE, MEASURE and PATIENT plans of two FFTW
 # builds: Debian's, and one built here for this processor by
-# scripts/build-fftw.sh, once) over the default sizes and 2^18 ... 2^20,
+# scripts/build-fftw.sh, once) over the default sizes, 2^18 and 2^19,
 # then a short sweep with every array 16 bytes past a 64-byte boundary;
 # prints the tables, writes CSV, JSON and SVG under build/bench/, and
 # regenerates docs/benchmarks.md. Where wine runs 32-bit programs, the
@@ -20,7 +20,9 @@ build=${BENCH_BUILD_DIR:-build/release}
 fftbench=$build/host/fftbench
 out=build/bench
 mkdir -p "$out" docs
-sizes=${BENCH_SIZES:-16..65536,2^18..2^20}
+# Not 2^20 by default: FFTW_PATIENT plans it in 11 to 15 minutes per build
+# on an 8-core EPYC, more than a first run may take; BENCH_SIZES adds it.
+sizes=${BENCH_SIZES:-16..65536,2^18,2^19}
 
 # FFTW built for this processor: once, into the build tree; then the peer
 # that carries it inside itself.
@@ -56,28 +58,30 @@ else
   echo "bench: wine cannot run 32-bit programs here; timing libsoafft.so and FFTW only" >&2
 fi
 
-# FFTW_PATIENT plans from scratch take minutes at 2^19 and 2^20. Complete
-# plans go to each build's wisdom file ($build/fftw-wisdom.dat and
+# FFTW_PATIENT plans from scratch take minutes at 2^18 and 2^19. fftbench
+# plans them all before timing anything, one per CPU at once, and keeps the
+# complete ones in each build's wisdom file ($build/fftw-wisdom.dat and
 # fftw-wisdom-native.dat), so later runs do not plan them again; a plan that
 # hits the limit is marked "time-limited" in every output, kept out of every
 # summary, and not stored, so the next run plans it again.
 plan_limit=${BENCH_PLAN_TIME_LIMIT:-600}
-args=(run "${plugins[@]}" --sizes "$sizes" --plan-time-limit "$plan_limit"
+# Every timed run on one core (BENCH_CPU, the last one unless told), so that
+# no measurement moves between cores; three rounds over the entries of each
+# size, so that an entry and FFTW are timed close together and the rounds'
+# spread shows what the machine did meanwhile (fftbench compare uses it).
+bench_cpu=${BENCH_CPU:-$(( $(nproc) - 1 ))}
+timing=(--cpu "$bench_cpu" --rounds 3 --repeat 3 --plan-time-limit "$plan_limit")
+args=(run "${plugins[@]}" --sizes "$sizes" "${timing[@]}"
       --csv "$out/fftbench.csv" --json "$out/fftbench.json" --plot "$out/fftbench.svg"
       --markdown "$out/fftbench.md")
-# Every timed run on one core (BENCH_CPU, the last one unless told), so that
-# no measurement moves between cores; the children inherit it.
-bench_cpu=${BENCH_CPU:-$(( $(nproc) - 1 ))}
-pin=()
-if command -v taskset >/dev/null 2>&1; then pin=(taskset -c "$bench_cpu"); fi
-"${pin[@]}" "$fftbench" "${args[@]}"
+"$fftbench" "${args[@]}"
 
 # The speed a host with 16-byte aligned arrays gets (a 64-bit Windows heap).
 offset_sizes=${BENCH_SIZES:-64,1024,16384,2^18}
-offset_args=(run "${plugins[@]}" --sizes "$offset_sizes" --offset 16 --plan-time-limit "$plan_limit"
+offset_args=(run "${plugins[@]}" --sizes "$offset_sizes" --offset 16 "${timing[@]}"
              --csv "$out/fftbench-offset16.csv" --json "$out/fftbench-offset16.json"
              --markdown "$out/fftbench-offset16.md")
-"${pin[@]}" "$fftbench" "${offset_args[@]}"
+"$fftbench" "${offset_args[@]}"
 
 # What runs for each slot, as runEntry chooses it here (describeSlot).
 "$build/plugin/soafft-slots" > "$out/slots.txt"
@@ -104,15 +108,18 @@ flags=$(grep -o -w -E 'sse2|avx2|avx512f' /proc/cpuinfo | sort -u | tr '\n' ' ' 
   echo "- Commands: \`fftbench ${args[*]}\`, then \`fftbench ${offset_args[*]}\` (fftbench is build/release/host/fftbench)"
   echo "- $dll_note"
   echo
-  echo "Each entry runs in a child process of its own on arrays between guard pages;"
+  echo "Each entry runs in a child process of its own on arrays between guard pages,"
+  echo "pinned to CPU $bench_cpu, in three rounds over the entries of each size;"
   echo "\`loops\` is calibrated so that the transforms of one call last at least 20 ms,"
-  echo "and the median of 5 calls is the time; what a call does once whatever its"
+  echo "a round's time is the median of 3 calls, and the time shown is the median of"
+  echo "the rounds (the JSON keeps each round's); what a call does once whatever its"
   echo "\`loops\` (an entry's twiddle table) is timed with loops = 0, taken out, and"
   echo "shown apart as the per-call preparation. After timing, the result is checked against FFTW in double"
   echo "precision: max|X − Xref| / max|Xref| above 1e-4 is a failure and has no speed."
   echo "Ratios are against the strongest FFTW_PATIENT plan of the run at each size"
   echo "(the faster of the two builds, complete plans first); the ratio table names it for each size."
-  echo "FFTW_PATIENT planning is limited to $plan_limit s a size: a plan cut short is"
+  echo "FFTW_PATIENT plans are made before anything is timed, one per CPU at once, and"
+  echo "their planning is limited to $plan_limit s a size: a plan cut short is"
   echo "marked \"(time-limited)\" wherever it or a ratio to it appears, and a later"
   echo "\`make bench\` plans it again (complete plans are kept as wisdom, per build)."
   echo

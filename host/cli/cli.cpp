@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "host/plugins/default_paths.h"
+#include "host/run/plan_ahead.h"
 
 namespace fftbench {
 
@@ -32,6 +33,10 @@ std::optional<Command> parseCommandLine(int argc, char **argv, int &status) {
     run->add_option("--sizes", sizesText, "Sizes, e.g. 64,1024 or 16..2^20 (default: 16..65536)");
     run->add_option("--min-time", minTimeMs, "Least duration of one timed call, ms")->capture_default_str();
     run->add_option("--repeat", settings.repeat, "Timed calls per entry and size")->capture_default_str();
+    run->add_option("--rounds", settings.rounds,
+                    "Times each entry of a size is timed, in turn with the others; the time is the "
+                    "median of the rounds, and their spread shows in --json")
+        ->capture_default_str();
     run->add_option("--threads", settings.threads, "Threads calling at once, arrays of their own each")
         ->capture_default_str();
     run->add_option("--timeout", settings.timeoutSeconds, "Seconds a call may take before it counts as hung")
@@ -46,6 +51,11 @@ std::optional<Command> parseCommandLine(int argc, char **argv, int &status) {
         ->capture_default_str();
     run->add_option("--bound-from", settings.boundFrom, "Report the memory bound from this N on")
         ->capture_default_str();
+    run->add_option("--plan-jobs", settings.planJobs,
+                    "FFTW_PATIENT plannings at once, before anything is timed, kept as wisdom "
+                    "(default: the CPUs fftbench may use; 1, or --no-wisdom: each plans in its own timed run)");
+    run->add_option("--cpu", settings.cpu,
+                    "Keep every timed run on this CPU; planning ahead uses all of them (default: not pinned)");
     run->add_option("--offset", offsetText,
                     "Start every array this many bytes past a 64-byte boundary (even, 0 to 62)")
         ->capture_default_str();
@@ -92,7 +102,13 @@ std::optional<Command> parseCommandLine(int argc, char **argv, int &status) {
     settings.sizes = sizesText.empty() ? defaultSizes() : parseSizes(sizesText);
     settings.minTimeSeconds = minTimeMs / 1e3;
     settings.offsetBytes = parseOffset(offsetText);
+    if (!run->count("--plan-jobs")) settings.planJobs = usableCpuCount();
+    // Plans made ahead reach the timed runs only through the wisdom file.
+    if (c.noWisdom) settings.planJobs = 1;
+    if (settings.planJobs < 1) throw UsageError("--plan-jobs must be at least 1");
+    if (run->count("--cpu")) requireUsableCpu(settings.cpu);
     if (settings.repeat < 1) throw UsageError("--repeat must be at least 1");
+    if (settings.rounds < 1) throw UsageError("--rounds must be at least 1");
     if (settings.threads < 1 || settings.threads > 64) throw UsageError("--threads must be 1 to 64");
     if (settings.timeoutSeconds <= 0) throw UsageError("--timeout must be positive");
     if (settings.minTimeSeconds < 0 || settings.planTimeLimitSeconds < 0)

@@ -12,6 +12,7 @@
 #include "host/output/output_files.h"
 #include "host/cli/progress.h"
 #include "host/cli/run_plan.h"
+#include "host/run/plan_ahead.h"
 
 using namespace fftbench;
 
@@ -57,7 +58,12 @@ int run(const Command &command) {
     RunReport report;
     {
         ProgressLine progress(ProgressLine::terminalStderr(), command.settings.planTimeLimitSeconds);
-        report = runBenchmark(plan.targets, command.settings, progress.observer());
+        RunObserver observer = progress.observer();
+        observer.planned = [&](std::size_t done, std::size_t total, const AheadPlan &p) {
+            progress.clear();
+            reportAheadPlan(stderr, done, total, p);
+        };
+        report = runBenchmark(plan.targets, command.settings, observer);
     }
     report.command = command.commandLine;
 

@@ -26,6 +26,10 @@ struct RunSettings {
     std::int32_t boundFrom = 1 << 18;      // report the memory bound from this N on
     std::string reference = "FFTW_PATIENT";  // entry whose speed the ratios divide by
     std::int32_t offsetBytes = 0;          // every array starts this far past a 64-byte boundary
+    // fftbench's own, not the runner's:
+    int rounds = 1;                        // times every entry of a size is timed, in turn with the others
+    int planJobs = 1;                      // plannings ahead of timing at once (below 2: none ahead)
+    int cpu = -1;                          // the CPU every timed run is kept on (-1: not pinned)
 };
 
 }  // namespace fftbench

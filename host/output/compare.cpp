@@ -35,6 +35,8 @@ json readRun(const std::string &path) {
 
 struct Cell {
     double nsMin = NAN, nsMedian = NAN;
+    double spread = NAN;   // relative: of the rounds' medians, or else median - min of the repeats
+    double ratio = NAN;    // speed over the size's reference
     bool limited = false;  // the plan, or the ratio's reference, was cut short
     bool ok = false;
 };
@@ -54,6 +56,15 @@ std::map<Key, Cell> cellsOf(const json &root, const std::string &path) {
             c.ok = r.at("status").get<std::string>() == "ok";
             c.nsMin = numberOr(r, "ns_min");
             c.nsMedian = numberOr(r, "ns_median");
+            c.ratio = numberOr(r, "ratio");
+            std::vector<double> rounds;
+            if (r.contains("ns_rounds") && r["ns_rounds"].is_array())
+                for (const json &v : r["ns_rounds"])
+                    if (v.is_number()) rounds.push_back(v.get<double>());
+            c.spread = rounds.size() >= 2
+                           ? (*std::max_element(rounds.begin(), rounds.end()) -
+                              *std::min_element(rounds.begin(), rounds.end())) / c.nsMedian
+                           : (c.nsMedian - c.nsMin) / c.nsMedian;
             const json &plan = r.contains("plan") ? r["plan"] : json(nullptr);
             c.limited = (plan.is_object() && plan.value("time_limited", false)) ||
                         r.value("ratio_vs_time_limited", false);
@@ -63,6 +74,21 @@ std::map<Key, Cell> cellsOf(const json &root, const std::string &path) {
         }
     }
     return cells;
+}
+
+// The reference's cell at each size (json "references").
+std::map<std::int32_t, Cell> referencesOf(const json &root, const std::map<Key, Cell> &cells) {
+    std::map<std::int32_t, Cell> refs;
+    if (!root.contains("references") || !root["references"].is_array()) return refs;
+    for (const json &r : root["references"]) {
+        if (!r.is_object() || !r.contains("n") || !r["n"].is_number_integer()) continue;
+        const std::int32_t n = r["n"].get<std::int32_t>();
+        for (const auto &[key, c] : cells)
+            if (std::get<3>(key) == n && std::get<0>(key) == r.value("plugin", "") &&
+                std::get<2>(key) == r.value("entry", ""))
+                refs[n] = c;
+    }
+    return refs;
 }
 
 std::string text(const json &j, const char *a, const char *b) {
@@ -124,38 +150,51 @@ void compareRuns(const std::string &oldPath, const std::string &newPath, std::os
     for (const std::string &d : diffs) out << "runs differ in " << d << "\n";
     out << "\n";
 
-    // A change counts when the medians lie further apart than the spreads
-    // of the two runs' repeats (median - min of each) added together.
+    // A change counts when the speed over the size's FFTW reference moved
+    // further than the spreads of the entry and of the reference, in both
+    // runs, added together: a machine that runs slower as a whole slows the
+    // reference too, and that is no change of the entry. Without a ratio in
+    // both runs, the speeds themselves and the entry's spreads. A spread is
+    // that of the rounds' medians (--rounds), or else median - min of the
+    // repeats.
+    const auto oldRefs = referencesOf(o, oldCells), newRefs = referencesOf(n, newCells);
     std::vector<std::vector<std::string>> rows = {
-        {"plug-in", "slot", "entry", "N", "old ns", "new ns", "new/old speed", "change"}};
+        {"plug-in", "slot", "entry", "N", "old ns", "new ns", "new/old speed", "new/old vs FFTW", "change"}};
     std::size_t both = 0, counted = 0, faster = 0, slower = 0, limited = 0, unchecked = 0;
     for (const auto &[key, a] : oldCells) {
         const auto found = newCells.find(key);
         if (found == newCells.end()) continue;
         const Cell &b = found->second;
         ++both;
-        std::string ratio = "-", change;
+        std::string speed = "-", relative = "-", change;
         if (!a.ok || !b.ok || std::isnan(a.nsMedian) || std::isnan(b.nsMedian)) {
             change = "not checked in both";
             ++unchecked;
         } else {
-            ratio = fmt::format("{:.3f}", a.nsMedian / b.nsMedian);
-            const double spread = (a.nsMedian - a.nsMin) + (b.nsMedian - b.nsMin);
-            const bool beyond = std::fabs(b.nsMedian - a.nsMedian) > spread;
+            speed = fmt::format("{:.3f}", a.nsMedian / b.nsMedian);
+            const auto oldRef = oldRefs.find(std::get<3>(key)), newRef = newRefs.find(std::get<3>(key));
+            const bool againstReference = !std::isnan(a.ratio) && !std::isnan(b.ratio) &&
+                                          oldRef != oldRefs.end() && newRef != newRefs.end();
+            double moved = a.nsMedian / b.nsMedian, spread = a.spread + b.spread;
+            if (againstReference) {
+                moved = b.ratio / a.ratio;
+                spread += oldRef->second.spread + newRef->second.spread;
+                relative = fmt::format("{:.3f}", moved);
+            }
             if (a.limited || b.limited) {
                 change = "time-limited plan: left out";
                 ++limited;
             } else {
                 ++counted;
-                if (beyond) {
-                    change = b.nsMedian < a.nsMedian ? "faster *" : "slower *";
-                    ++(b.nsMedian < a.nsMedian ? faster : slower);
+                if (std::fabs(moved - 1) > spread) {
+                    change = moved > 1 ? "faster *" : "slower *";
+                    ++(moved > 1 ? faster : slower);
                 }
             }
         }
         rows.push_back({std::get<0>(key), std::to_string(std::get<1>(key)), std::get<2>(key),
                         sizeLabel(std::get<3>(key)), fixedOrDash(a.nsMedian, 1), fixedOrDash(b.nsMedian, 1),
-                        ratio, change});
+                        speed, relative, change});
     }
     std::vector<std::size_t> width(rows.front().size());
     for (const auto &row : rows)
@@ -170,7 +209,7 @@ void compareRuns(const std::string &oldPath, const std::string &newPath, std::os
         out << line << "\n";
     }
     out << fmt::format(
-        "\n{} cells in both runs; of the {} compared, {} changed beyond the spread of the repeats "
+        "\n{} cells in both runs; of the {} compared, {} changed beyond the spread "
         "({} faster, {} slower), {} did not ({:.0f}%); {} on a time-limited plan left out, {} not "
         "checked in both\n",
         both, counted, faster + slower, faster, slower, counted - faster - slower,

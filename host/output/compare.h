@@ -1,5 +1,6 @@
 // `fftbench compare OLD.json NEW.json`: the speed of every entry and size in
-// both runs as NEW/OLD, the changes larger than the spread of the repeats,
+// both runs as NEW/OLD, and relative to the size's FFTW reference; the
+// changes of the latter larger than the spreads of the rounds (or repeats);
 // and what differs between the runs (machine, offset, FFTW builds, plan
 // completeness).
 #pragma once

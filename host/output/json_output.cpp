@@ -22,6 +22,7 @@ void writeJson(std::ostream &out, const RunReport &report) {
                        {"cpus", report.machine.cpus}};
     root["settings"] = {{"min_time_s", report.minTimeSeconds},
                         {"repeat", report.repeat},
+                        {"rounds", report.rounds},
                         {"threads", report.threads},
                         {"seed", report.seed},
                         {"max_error", report.maxError},
@@ -29,7 +30,9 @@ void writeJson(std::ostream &out, const RunReport &report) {
                         {"plan_time_limit_s", report.planTimeLimitSeconds},
                         {"bound_from_n", report.boundFrom},
                         {"reference", report.reference},
-                        {"offset_bytes", report.offsetBytes}};
+                        {"offset_bytes", report.offsetBytes},
+                        {"plan_jobs", report.planJobs},
+                        {"cpu", report.cpu < 0 ? json(nullptr) : json(report.cpu)}};
     // The ratios' denominator at each size: the strongest plan of the
     // reference entry among the FFTW builds.
     root["references"] = json::array();
@@ -66,6 +69,7 @@ void writeJson(std::ostream &out, const RunReport &report) {
                                    {"loops", r.ok() ? json(r.loops) : json(nullptr)},
                                    {"ns_min", number(r.nsMin)},
                                    {"ns_median", number(r.nsMedian)},
+                                   {"ns_rounds", r.roundNs},
                                    {"prep_ns", number(r.prepNs)},
                                    {"gflops", number(r.gflops())},
                                    {"gflops_best", number(r.bestGflops())},

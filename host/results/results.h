@@ -31,6 +31,7 @@ struct EntryResult {
     std::string detail;   // why it is not ok
     std::int32_t loops = 0;
     double nsMin = kNaN, nsMedian = kNaN;  // per transform; set only when ok
+    std::vector<double> roundNs;           // with --rounds: each round's median, in order
     double prepNs = kNaN;  // what a call does once whatever its loops (twiddle table); when ok
     double error = kNaN;                   // max|X - Xref| / max|Xref|
     double rmsError = kNaN;                // ||X - Xref||_2 / ||Xref||_2
@@ -93,9 +94,10 @@ struct RunReport {
     std::string reference;             // entry name of the ratio's denominator
     double maxError = 0;
     double minTimeSeconds = 0, timeoutSeconds = 0, planTimeLimitSeconds = 0;
-    int repeat = 0, threads = 1;
+    int repeat = 0, threads = 1, rounds = 1;
     std::uint32_t seed = 0;
     std::int32_t boundFrom = 0;
+    int planJobs = 1, cpu = -1;        // plannings ahead at once; the CPU timed on (-1: any)
 };
 
 }  // namespace fftbench

@@ -8,8 +8,10 @@
 #include "host/isolation/isolation.h"
 #include "host/run/machine_info.h"
 #include "host/run/memory_bound.h"
+#include "host/run/plan_ahead.h"
 #include "host/run/runner_client.h"
 #include "host/run/verdict.h"
+#include "host/measure/timing.h"
 
 namespace fftbench {
 namespace {
@@ -66,7 +68,33 @@ void relate(std::vector<EntryResult>::iterator first, std::vector<EntryResult>::
     }
 }
 
+// One record of an entry's rounds: the first, unless a later one failed;
+// its time the median of the rounds' medians, its best the best of all.
+EntryResult combineRounds(std::vector<EntryResult> &rounds) {
+    for (EntryResult &r : rounds)
+        if (!r.ok()) return r;
+    EntryResult combined = rounds.front();
+    if (rounds.size() < 2 || combined.emulated) return combined;
+    std::vector<double> medians, preps;
+    for (const EntryResult &r : rounds) {
+        medians.push_back(r.nsMedian);
+        preps.push_back(r.prepNs);
+        combined.nsMin = std::min(combined.nsMin, r.nsMin);
+        combined.error = std::max(combined.error, r.error);
+        combined.rmsError = std::max(combined.rmsError, r.rmsError);
+    }
+    combined.roundNs = medians;
+    combined.nsMedian = summarize(medians).median;
+    combined.prepNs = summarize(preps).median;
+    return combined;
+}
+
 }  // namespace
+
+double firstCallAllowance(const Plugin &plugin, const RunSettings &settings) {
+    if (!plugin.plans()) return 0.0;
+    return settings.planTimeLimitSeconds > 0 ? settings.planTimeLimitSeconds : 3600.0;
+}
 
 EntryResult runOne(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
                    const RunSettings &settings, const ChildWatch &watch) {
@@ -78,13 +106,7 @@ EntryResult runOne(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
                                     settings.offsetBytes);
         return result;
     }
-    // A planning peer plans in its first call, which gets the planning limit
-    // on top (an hour when there is none); other plug-ins get no extra time.
-    const double planAllowance =
-        !plugin.plans() ? 0.0
-        : settings.planTimeLimitSeconds > 0 ? settings.planTimeLimitSeconds
-                                            : 3600.0;
-    const double firstTimeout = settings.timeoutSeconds + planAllowance;
+    const double firstTimeout = settings.timeoutSeconds + firstCallAllowance(plugin, settings);
     // Under an emulator the times are the emulator's and are dropped below,
     // so the entry runs once, untimed in effect: one call of one loop is
     // all the check needs, and a sweep to 2^20 stays within minutes.
@@ -125,26 +147,57 @@ RunReport runBenchmark(const std::vector<BenchTarget> &targets, const RunSetting
     report.seed = settings.seed;
     report.boundFrom = settings.boundFrom;
     report.offsetBytes = settings.offsetBytes;
+    report.planJobs = settings.planJobs;
+    report.rounds = settings.rounds;
+    report.cpu = settings.cpu;
     report.machine = describeMachine();
     for (const BenchTarget &t : targets)
         report.plugins.push_back({t.plugin->label(), t.plugin->path(), t.plugin->creatorSignature(),
                                   t.plugin->circuitSignature(), t.plugin->entryCount(),
                                   t.plugin->emulation(), t.plugin->build()});
 
-    std::size_t total = 0, done = 0;
-    for (const BenchTarget &t : targets) total += t.slots.size();
-    total *= settings.sizes.size();
+    // A CPU that cannot be had ends the run before the planning, not after.
+    if (settings.cpu >= 0) requireUsableCpu(settings.cpu);
+    const std::vector<AheadPlan> planned =
+        planAhead(targets, settings, settings.planJobs, observer.planned);
+    if (settings.cpu >= 0) pinToCpu(settings.cpu);
+
+    std::size_t cellsPerSize = 0, done = 0;
+    for (const BenchTarget &t : targets) cellsPerSize += t.slots.size();
+    const std::size_t total =
+        cellsPerSize * settings.sizes.size() * static_cast<std::size_t>(std::max(1, settings.rounds));
 
     for (const std::int32_t n : settings.sizes) {
+        // Round after round over the entries of this size, so that an entry
+        // and the reference it is divided by are timed minutes apart at
+        // most, whatever the machine does meanwhile.
+        std::vector<std::vector<EntryResult>> rounds(cellsPerSize);
+        for (int round = 0; round < std::max(1, settings.rounds); ++round) {
+            std::size_t cell = 0;
+            for (const BenchTarget &t : targets)
+                for (const std::uint32_t slot : t.slots) {
+                    std::vector<EntryResult> &cellRounds = rounds[cell++];
+                    // Only a speed gains from another round; and a plan cut
+                    // short is not kept, so another round would search for
+                    // it again, for the whole limit.
+                    if (round > 0 && !cellRounds.front().ok()) {
+                        ++done;
+                        continue;
+                    }
+                    if (round > 0 && (cellRounds.front().emulated || cellRounds.front().planTimeLimited)) {
+                        ++done;
+                        continue;
+                    }
+                    if (observer.entryStarts)
+                        observer.entryStarts(done, total, blankResult(*t.plugin, slot, n, settings.threads),
+                                             t.plugin->plans());
+                    cellRounds.push_back(runOne(*t.plugin, slot, n, settings, observer.child));
+                    applyAheadPlan(planned, cellRounds.back());
+                    ++done;
+                }
+        }
         const std::size_t firstOfSize = report.results.size();
-        for (const BenchTarget &t : targets)
-            for (const std::uint32_t slot : t.slots) {
-                if (observer.entryStarts)
-                    observer.entryStarts(done, total, blankResult(*t.plugin, slot, n, settings.threads),
-                                         t.plugin->plans());
-                report.results.push_back(runOne(*t.plugin, slot, n, settings, observer.child));
-                ++done;
-            }
+        for (std::vector<EntryResult> &cellRounds : rounds) report.results.push_back(combineRounds(cellRounds));
         const CopyTime *copy = nullptr;
         if (n >= settings.boundFrom) {
             report.copies.push_back(measureCopy(n, settings));

@@ -15,6 +15,8 @@
 
 namespace fftbench {
 
+struct AheadPlan;  // plan_ahead.h
+
 struct BenchTarget {
     const Plugin *plugin = nullptr;
     std::vector<std::uint32_t> slots;
@@ -27,12 +29,20 @@ struct RunObserver {
     std::function<void(std::size_t, std::size_t, const EntryResult &, bool)> entryStarts;
     // While the entry's process runs.
     ChildWatch child;
+    // As each planning ahead of timing ends (plan_ahead.h).
+    std::function<void(std::size_t, std::size_t, const AheadPlan &)> planned;
 };
+
+// Seconds a plug-in's first call may take beyond the timeout: a planning
+// peer plans in it and gets the planning limit (an hour when there is none).
+double firstCallAllowance(const Plugin &plugin, const RunSettings &settings);
 
 // One entry at one size, isolated and judged.
 EntryResult runOne(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
                    const RunSettings &settings, const ChildWatch &watch = {});
 
+// Plans ahead (settings.planJobs at once), keeps to settings.cpu from then
+// on, and times every target at every size.
 RunReport runBenchmark(const std::vector<BenchTarget> &targets, const RunSettings &settings,
                        const RunObserver &observer = {});
 

@@ -8,7 +8,7 @@
 #    stdout, and nothing extra is printed when stderr is no terminal;
 #  - a 32-bit Windows plug-in that cannot be run here gets one line on
 #    stderr and the rest of the run goes on;
-#  - a bad --offset, and `compare` of a missing, malformed or foreign JSON
+#  - a bad --offset, --cpu or --plan-jobs, and `compare` of a missing, malformed or foreign JSON
 #    file, give one line and status 2; `compare` of two runs gives 0.
 set -u
 fftbench=$1 misbehaving=$2 runner=$3
@@ -78,6 +78,10 @@ one_line_status_2() {
 }
 for offset in 3 -16 64 abc ""; do
     one_line_status_2 run "$misbehaving" --entries 2 --no-peer --sizes 64 --timeout 600 --offset "$offset"
+done
+for option in "--cpu -1" "--cpu 100000" "--cpu x" "--plan-jobs 0"; do
+    # shellcheck disable=SC2086
+    one_line_status_2 run "$misbehaving" --entries 2 --no-peer --sizes 64 --timeout 600 $option
 done
 
 # shellcheck disable=SC2086

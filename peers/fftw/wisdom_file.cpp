@@ -1,6 +1,8 @@
 #include "peers/fftw/wisdom_file.h"
 
+#include <fcntl.h>
 #include <fftw3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,6 +30,25 @@ std::string wisdomPath() {
     return path;
 }
 
+// Holds an exclusive lock on `path`.lock for its life; without a lock file
+// (a read-only directory) it holds nothing, and the rename still keeps every
+// reader from seeing half a file.
+class FileLock {
+public:
+    explicit FileLock(const std::string &path)
+        : fd_(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        if (fd_ >= 0) flock(fd_, LOCK_EX);
+    }
+    ~FileLock() {
+        if (fd_ >= 0) close(fd_);  // closing releases the lock
+    }
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+
+private:
+    int fd_;
+};
+
 }  // namespace
 
 void importWisdom() {
@@ -40,6 +61,8 @@ void importWisdom() {
 void exportWisdom() {
     const std::string path = wisdomPath();
     if (path.empty()) return;
+    FileLock lock(path);
+    importWisdom();
     const std::string temporary = path + ".tmp." + std::to_string(getpid());
     if (fftwf_export_wisdom_to_filename(temporary.c_str()))
         std::rename(temporary.c_str(), path.c_str());

@@ -1,0 +1,58 @@
+// Planning ahead of timing: the reference entry of every planning peer (the
+// FFTW_PATIENT plans the ratios divide by) at every size, several sizes at
+// once in child processes of their own. The peer keeps each plan as wisdom,
+// so the timed run that follows, pinned to one CPU, takes every plan from
+// there. At 2^19 and 2^20 one such planning takes minutes; one after the
+// other they were most of a run.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/run/bench.h"
+
+namespace fftbench {
+
+struct AheadPlan {
+    std::string plugin;  // the peer's label
+    std::uint32_t slot = 0;
+    std::string entry;   // the slot's name
+    std::int32_t n = 0;
+    double seconds = -1;      // as the peer reported it; negative: none
+    std::uint32_t flags = 0;  // PEER_PLAN_*
+    std::string failure;      // why the planning child did not report
+};
+
+// Called as each planning ends, from the thread that waited on it, one call
+// at a time: (plans finished, plans in all, the one that finished).
+using AheadObserver = std::function<void(std::size_t, std::size_t, const AheadPlan &)>;
+
+// Plans `settings.reference` of every in-process planning plug-in among
+// `targets` at every size, `jobs` at a time, largest sizes first. Nothing to
+// plan, or fewer than two jobs, returns at once with nothing planned.
+std::vector<AheadPlan> planAhead(const std::vector<BenchTarget> &targets, const RunSettings &settings,
+                                 int jobs, const AheadObserver &observer = {});
+
+// One line on `out` for a planning that took a second or more or failed,
+// and one when the last has ended: planning ahead of a long sweep takes
+// minutes, and shows that it is going on.
+void reportAheadPlan(std::FILE *out, std::size_t done, std::size_t total, const AheadPlan &plan);
+
+// What the timed run reports of a plan: where it took the plan from wisdom
+// stored by planning ahead, the planning's own time and flags instead.
+void applyAheadPlan(const std::vector<AheadPlan> &planned, EntryResult &result);
+
+// The CPUs this process may run on.
+int usableCpuCount();
+
+// Throws UsageError unless this process may run on `cpu`.
+void requireUsableCpu(int cpu);
+
+// Keeps this process, and every child it starts from now on, on `cpu`.
+// Throws UsageError when it may not run there.
+void pinToCpu(int cpu);
+
+}  // namespace fftbench
