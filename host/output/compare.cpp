@@ -39,6 +39,7 @@ struct Cell {
     double ratio = NAN;    // speed over the size's reference
     bool limited = false;  // the plan, or the ratio's reference, was cut short
     bool ok = false;
+    bool emulated = false; // checked, but run under an emulator: no speed
 };
 using Key = std::tuple<std::string, std::uint32_t, std::string, std::int32_t>;  // plug-in, slot, entry, n
 
@@ -54,6 +55,7 @@ std::map<Key, Cell> cellsOf(const json &root, const std::string &path) {
                           r.at("entry").get<std::string>(), r.at("n").get<std::int32_t>()};
             Cell c;
             c.ok = r.at("status").get<std::string>() == "ok";
+            c.emulated = r.value("emulated", false);
             c.nsMin = numberOr(r, "ns_min");
             c.nsMedian = numberOr(r, "ns_median");
             c.ratio = numberOr(r, "ratio");
@@ -160,14 +162,17 @@ void compareRuns(const std::string &oldPath, const std::string &newPath, std::os
     const auto oldRefs = referencesOf(o, oldCells), newRefs = referencesOf(n, newCells);
     std::vector<std::vector<std::string>> rows = {
         {"plug-in", "slot", "entry", "N", "old ns", "new ns", "new/old speed", "new/old vs FFTW", "change"}};
-    std::size_t both = 0, counted = 0, faster = 0, slower = 0, limited = 0, unchecked = 0;
+    std::size_t both = 0, counted = 0, faster = 0, slower = 0, limited = 0, unchecked = 0, emulated = 0;
     for (const auto &[key, a] : oldCells) {
         const auto found = newCells.find(key);
         if (found == newCells.end()) continue;
         const Cell &b = found->second;
         ++both;
         std::string speed = "-", relative = "-", change;
-        if (!a.ok || !b.ok || std::isnan(a.nsMedian) || std::isnan(b.nsMedian)) {
+        if (a.ok && b.ok && (a.emulated || b.emulated)) {
+            change = "emulated: no speed";
+            ++emulated;
+        } else if (!a.ok || !b.ok || std::isnan(a.nsMedian) || std::isnan(b.nsMedian)) {
             change = "not checked in both";
             ++unchecked;
         } else {
@@ -211,10 +216,10 @@ void compareRuns(const std::string &oldPath, const std::string &newPath, std::os
     out << fmt::format(
         "\n{} cells in both runs; of the {} compared, {} changed beyond the spread "
         "({} faster, {} slower), {} did not ({:.0f}%); {} on a time-limited plan left out, {} not "
-        "checked in both\n",
+        "checked in both, {} checked but emulated\n",
         both, counted, faster + slower, faster, slower, counted - faster - slower,
         counted ? 100.0 * static_cast<double>(counted - faster - slower) / static_cast<double>(counted) : 100.0,
-        limited, unchecked);
+        limited, unchecked, emulated);
 }
 
 }  // namespace fftbench

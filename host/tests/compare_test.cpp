@@ -107,5 +107,19 @@ TEST_F(Compare, WithoutAReferenceTheSpeedsThemselvesAreJudged) {
     EXPECT_NE(compare(run(1.0, 1.0, false), run(1.3, 1.3, false)).find("slower *"), std::string::npos);
 }
 
+TEST_F(Compare, EmulatedRowsAreToldApartFromUncheckedOnes) {
+    RunReport oldRun = run(1.0, 1.0), newRun = run(1.0, 1.0);
+    for (RunReport *r : {&oldRun, &newRun})
+        for (EntryResult &e : r->results)
+            if (e.plugin == "soafft") {
+                e.emulated = true;
+                e.nsMin = e.nsMedian = e.ratio = kNaN;
+                e.roundNs.clear();
+            }
+    std::string summary;
+    EXPECT_NE(compare(oldRun, newRun, &summary).find("emulated: no speed"), std::string::npos);
+    EXPECT_NE(summary.find("0 not checked in both, 2 checked but emulated"), std::string::npos) << summary;
+}
+
 }  // namespace
 }  // namespace fftbench
