@@ -17,6 +17,7 @@
 
 #include "dispatch/isa.h"
 #include "reorder/copy_policy.h"
+#include "reorder/stream_line_avx512.h"
 #include "reorder/tile_copy.h"
 
 namespace soafft {
@@ -53,22 +54,13 @@ struct RegisterCopy {
     }
     static constexpr Tables kTables = tables();
 
-    // One destination register, around the caches where the policy says so:
-    // a 64-byte streaming store on a line, the narrower ones of streamRow
-    // elsewhere.
+    // One destination register, around the caches where the policy says so.
     template <CachePolicy P>
     static void store(float *dst, __m512 v) {
-        if constexpr (P.nonTemporalStores) {
-            if ((reinterpret_cast<std::uintptr_t>(dst) & 63) == 0) {
-                _mm512_stream_ps(dst, v);
-            } else {
-                alignas(64) float row[16];
-                _mm512_store_ps(row, v);
-                streamRow(dst, row);
-            }
-        } else {
+        if constexpr (P.nonTemporalStores)
+            streamLine(dst, v);
+        else
             _mm512_storeu_ps(dst, v);
-        }
     }
 
     template <CachePolicy P>
