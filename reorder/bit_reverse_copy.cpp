@@ -1,12 +1,17 @@
 // The bit-reversal copies of one instruction set (compiled per instruction
 // set): eight points per iteration below the tile size, 16 x 16 tiles above,
 // transposed in 16-byte registers (tile_sse2.cpp) or, in the AVX-512
-// compilation, in 64-byte registers (tile_avx512.cpp).
+// compilation, in 64-byte registers (tile_avx512.cpp). The AVX-512
+// compilation copies vectors of 16 to 128 points whole in registers
+// (register_copy_avx512.h).
 #include "reorder/bit_reverse_copy.h"
 
 #include "reorder/bit_reversed_index.h"
 #include "reorder/copy_policy.h"
 #include "reorder/tile_copy.h"
+#if defined(__AVX512F__)
+#include "reorder/register_copy_avx512.h"
+#endif
 
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
@@ -55,6 +60,10 @@ void copyBitReversed(std::uint32_t m, const float *srcRe, const float *srcIm, fl
         for (const float *stream : streams)
             _mm_prefetch(reinterpret_cast<const char *>(stream), _MM_HINT_T0);
     }
+#if defined(__AVX512F__)
+    if (m >= 16 && m <= kLargestRegisterCopyCount)
+        return copyInRegisters<P>(m, srcRe, srcIm, dstRe, dstIm);
+#endif
     if (m < kSmallestTiledCount)
         copyByQuads<P>(m, srcRe, srcIm, dstRe, dstIm);
     else

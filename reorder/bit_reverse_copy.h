@@ -26,7 +26,8 @@ struct BitReverseCopies {
 };
 
 inline namespace SOAFFT_ISA_NS {
-// The copies in 16-byte registers below 256 points and in tiles of 16 x 16
+// The copies in 16-byte registers below 256 points (16 to 128 points whole
+// in 64-byte registers in the AVX-512 compilation) and in tiles of 16 x 16
 // points above (bit_reverse_copy.cpp; compiled per instruction set).
 void bitReverseCopy(std::uint32_t count, const float *srcRe, const float *srcIm, float *dstRe,
                     float *dstIm);

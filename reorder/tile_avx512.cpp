@@ -1,5 +1,6 @@
 // 16 x 16 tile transposition with AVX-512: one row per register, the whole
 // tile in sixteen registers, four shuffle stages.
+#include "reorder/stream_line_avx512.h"
 #include "reorder/tile_copy.h"
 #include "simd/avx512.h"
 
@@ -11,18 +12,6 @@ namespace {
 struct TransposeAVX512 {
     using F = FloatVec<16>;
     using V = F::V;
-
-    // Writes 16 points around the caches: one 64-byte streaming store where
-    // dst starts a cache line, otherwise the narrower ones of streamRow.
-    static void streamLine(float *dst, V v) {
-        if ((reinterpret_cast<std::uintptr_t>(dst) & 63) == 0) {
-            F::stream(dst, v);
-        } else {
-            alignas(64) float row[kTile];
-            F::storeAligned(row, v);
-            streamRow(dst, row);
-        }
-    }
 
     template <CachePolicy P>
     static void tile(const float *src, std::uint32_t srcStride, float *dst,

@@ -1,0 +1,107 @@
+// Bit-reversal copy of small vectors (16 to 128 points) in 64-byte
+// registers, AVX-512 compilation only: each array is read whole into V
+// registers, rearranged by lane permutations and written whole.
+//
+// With m = 16V points and k = 16q + l (l: the lane, q: the register),
+// rev(k) = V rev4(l) + rev_V(q), so destination register q, lane l, takes
+// source point V rev4(l) + rev_V(q). Each destination register draws from
+// every source register: one two-register permutation per pair of source
+// registers, the same lane indices for every pair, and blends between the
+// pairs. Whole-vector moves replace the quad copy's four 8-byte stores per
+// four points, and the network's next loads find whole stores to forward.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "dispatch/isa.h"
+#include "reorder/copy_policy.h"
+#include "reorder/stream_line_avx512.h"
+#include "reorder/tile_copy.h"
+
+namespace soafft {
+inline namespace SOAFFT_ISA_NS {
+namespace reorder {
+
+inline constexpr std::uint32_t kLargestRegisterCopyCount = 128;
+
+// V registers of 16 floats (1, 2, 4 or 8).
+template <std::uint32_t V>
+struct RegisterCopy {
+    static_assert(V == 1 || V == 2 || V == 4 || V == 8);
+    static constexpr std::uint32_t kBits = V == 1 ? 0 : V == 2 ? 1 : V == 4 ? 2 : 3;
+
+    // Source point of destination register q, lane l.
+    static constexpr std::uint32_t source(std::uint32_t q, std::uint32_t l) {
+        return V * kReverse4[l] + reverseBits(q, kBits);
+    }
+    // Per destination register q: the index of each lane in a permutation
+    // of a pair of source registers (the lower of the pair 0 .. 15, the
+    // upper 16 .. 31), and the lanes that come from each pair p.
+    struct Tables {
+        alignas(64) std::int32_t index[V][16];
+        __mmask16 lanes[V][V / 2 + 1];
+    };
+    static constexpr Tables tables() {
+        Tables t{};
+        for (std::uint32_t q = 0; q < V; ++q)
+            for (std::uint32_t l = 0; l < 16; ++l) {
+                t.index[q][l] = static_cast<std::int32_t>(source(q, l) % 32);
+                t.lanes[q][source(q, l) / 32] |= static_cast<__mmask16>(1u << l);
+            }
+        return t;
+    }
+    static constexpr Tables kTables = tables();
+
+    // One destination register, around the caches where the policy says so.
+    template <CachePolicy P>
+    static void store(float *dst, __m512 v) {
+        if constexpr (P.nonTemporalStores)
+            streamLine(dst, v);
+        else
+            _mm512_storeu_ps(dst, v);
+    }
+
+    template <CachePolicy P>
+    static void copy(const float *src, float *dst) {
+        __m512 x[V];
+        for (std::uint32_t s = 0; s < V; ++s) {
+            prefetchAhead<P>(src + 16 * s);
+            x[s] = _mm512_loadu_ps(src + 16 * s);
+        }
+        for (std::uint32_t q = 0; q < V; ++q) {
+            const __m512i index = _mm512_load_si512(kTables.index[q]);
+            __m512 y;
+            if constexpr (V == 1) {
+                y = _mm512_permutexvar_ps(index, x[0]);
+            } else {
+                y = _mm512_permutex2var_ps(x[0], index, x[1]);
+                for (std::uint32_t p = 1; p < V / 2; ++p)
+                    y = _mm512_mask_blend_ps(kTables.lanes[q][p], y,
+                                             _mm512_permutex2var_ps(x[2 * p], index, x[2 * p + 1]));
+            }
+            store<P>(dst + 16 * q, y);
+        }
+    }
+};
+
+// m from 16 to kLargestRegisterCopyCount, a power of two.
+template <CachePolicy P>
+inline void copyInRegisters(std::uint32_t m, const float *srcRe, const float *srcIm,
+                            float *dstRe, float *dstIm) {
+    const auto both = [&](auto copyOne) {
+        copyOne(srcRe, dstRe);
+        copyOne(srcIm, dstIm);
+    };
+    switch (m) {
+        case 16: return both(RegisterCopy<1>::copy<P>);
+        case 32: return both(RegisterCopy<2>::copy<P>);
+        case 64: return both(RegisterCopy<4>::copy<P>);
+        default: return both(RegisterCopy<8>::copy<P>);
+    }
+}
+
+}  // namespace reorder
+}  // namespace SOAFFT_ISA_NS
+}  // namespace soafft
