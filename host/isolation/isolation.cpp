@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 
 #include "host/measure/guard_fault_trap.h"
@@ -102,14 +103,28 @@ ChildExit superviseChild(int pid, int fd, double firstTimeout, double timeout,
     return exit;
 }
 
+namespace {
+std::mutex startingChild;
+}  // namespace
+
 ChildOutcome runIsolated(const std::function<void(const ReportChannel &)> &work,
                          double firstTimeout, double timeout, const ChildWatch &watch) {
     int fds[2];
+    // Children may be started from several threads at once. A child forked
+    // while another thread's pipe still had its write end open here would
+    // keep that end open for its whole life, and the other child's end would
+    // not be seen until both had exited. So a pipe's write end is closed in
+    // this process before any other thread forks.
+    std::unique_lock<std::mutex> starting(startingChild);
     if (pipe(fds) != 0) throw std::runtime_error("cannot create a pipe");
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t child = fork();
-    if (child < 0) throw std::runtime_error("cannot fork");
+    if (child < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        throw std::runtime_error("cannot fork");
+    }
     if (child == 0) {
         close(fds[0]);
         reportFd = fds[1];
@@ -123,6 +138,7 @@ ChildOutcome runIsolated(const std::function<void(const ReportChannel &)> &work,
         _exit(0);
     }
     close(fds[1]);
+    starting.unlock();
 
     ChildOutcome outcome;
     bool haveFinal = false, faulted = false;

@@ -3,7 +3,11 @@
 // result is reported as such, and the run goes on.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 #include "host/run/bench.h"
 #include "host/measure/guarded_arrays.h"
@@ -104,6 +108,33 @@ TEST(GuardedArrays, AlignedWithDistancesFixedByN) {
     EXPECT_TRUE(a.damagedCanaries().empty());
     a[kDstIm][-3] = 1.0f;
     EXPECT_EQ(a.damagedCanaries(), std::vector<std::string>{"dstIm"});
+}
+
+}  // namespace
+}  // namespace fftbench
+
+namespace fftbench {
+namespace {
+
+// Children started from several threads at once (planning ahead does so):
+// a child must not hold another's pipe open, or that one's end is not seen
+// until it exits too, and a child that finished is killed as silent.
+TEST(Isolation, ChildrenStartedTogetherEachEndOnTheirOwn) {
+    constexpr int kChildren = 8;
+    std::vector<ChildOutcome> outcomes(kChildren);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kChildren; ++i)
+        threads.emplace_back([i, &outcomes] {
+            outcomes[i] = runIsolated(
+                [i](const ReportChannel &channel) {
+                    usleep(static_cast<useconds_t>(i) * 300000);  // the later ones outlive the others
+                    channel.finish(runner::Checked{});
+                },
+                10.0, 0.25);
+        });
+    for (std::thread &t : threads) t.join();
+    for (int i = 0; i < kChildren; ++i)
+        EXPECT_EQ(outcomes[i].kind, ChildOutcome::Finished) << "child " << i;
 }
 
 }  // namespace
