@@ -4,7 +4,9 @@
 //  - SSE: a packed-double first pass as wide as DoubleLanes, then the
 //    vector passes in the widest float lanes (SseLanes, difRadix4Sse;
 //    the 32-bit build chooses between the packed-double and an x87 first
-//    pass at each call, radix4_sse_network_choice.h);
+//    pass at each call, radix4_sse_network_choice.h); with 64-byte
+//    registers the packed-double network keeps its first three passes in
+//    registers (Leaf64Avx512);
 //  - 3DNow! and extended 3DNow!: vector passes as wide as PairLanes, after a
 //    leaf that keeps the first passes in registers: WideLeaf where the
 //    vector is large enough for it, PairLeaf16 below.
