@@ -89,6 +89,38 @@ private:
     }
 };
 
+namespace radix4 {
+
+// The same butterfly for a leaf that holds its first-pass blocks in float
+// lanes (radix4_pair_leaf64_avx512.h): each float vector widened to two
+// DL vectors (DL::widen), the double butterfly on both halves, each output
+// rounded to single once (DL::narrow). Lane by lane the operations and
+// roundings of Radix4FirstPassPackedDouble.
+template <class DL>
+struct ButterflyWidened {
+    template <class L>
+    [[gnu::always_inline]] static void run(SplitQuad<L> &x, const TwiddleLanes<L> &w) {
+        SplitQuad<DL> lo, hi;
+        TwiddleLanes<DL> wLo, wHi;
+        for (unsigned q = 0; q < 4; ++q) {
+            DL::widen(x.re[q], lo.re[q], hi.re[q]);
+            DL::widen(x.im[q], lo.im[q], hi.im[q]);
+        }
+        for (unsigned m = 0; m < 3; ++m) {
+            DL::widen(w.c[m], wLo.c[m], wHi.c[m]);
+            DL::widen(w.s[m], wLo.s[m], wHi.s[m]);
+        }
+        butterfly<DL>(lo, wLo);
+        butterfly<DL>(hi, wHi);
+        for (unsigned q = 0; q < 4; ++q) {
+            x.re[q] = DL::narrow(lo.re[q], hi.re[q]);
+            x.im[q] = DL::narrow(lo.im[q], hi.im[q]);
+        }
+    }
+};
+
+}  // namespace radix4
+
 // The two-lane pass, which every x86-64 processor runs.
 using Radix4FirstPassDouble = Radix4FirstPassPackedDouble<DoubleLanes<2>>;
 

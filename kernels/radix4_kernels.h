@@ -4,7 +4,9 @@
 //  - SSE: a packed-double first pass as wide as DoubleLanes, then the
 //    vector passes in the widest float lanes (SseLanes, difRadix4Sse;
 //    the 32-bit build chooses between the packed-double and an x87 first
-//    pass at each call, radix4_sse_network_choice.h);
+//    pass at each call, radix4_sse_network_choice.h); with 64-byte
+//    registers the packed-double network keeps its first three passes in
+//    registers (Leaf64Avx512);
 //  - 3DNow! and extended 3DNow!: vector passes as wide as PairLanes, after a
 //    leaf that keeps the first passes in registers: WideLeaf where the
 //    vector is large enough for it, PairLeaf16 below.
@@ -21,6 +23,9 @@
 #include "kernels/radix4_passes.h"
 #include "kernels/radix4_sse_leaf16.h"
 #include "kernels/lanes.h"
+#if defined(__AVX512F__)
+#include "kernels/radix4_pair_leaf64_avx512.h"
+#endif
 
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
@@ -38,11 +43,23 @@ void difRadix4Sse(std::uint32_t n, float *re, float *im, const float *twRe, cons
                                                                            twIm);
 }
 
-// The SSE network with the packed-double first pass over DoubleLanes.
+// The SSE network with the packed-double first pass over DoubleLanes. With
+// 64-byte registers, where the radix-4 blocks hold 64 points, the first
+// three passes stay in registers (the pair networks' leaf with the
+// packed-double butterfly and the SSE networks' hints).
 template <class DoubleLanes>
 struct SseNetworkPackedDouble {
     template <class Prefetch>
     static void run(std::uint32_t n, float *re, float *im, const float *twRe, const float *twIm) {
+#if defined(__AVX512F__)
+        if constexpr (DoubleLanes::kBlocks == 8) {
+            using Leaf = radix4::Leaf64Avx512<radix4::ButterflyWidened<DoubleLanes>,
+                                              radix4::SseChunkHints>;
+            const std::uint32_t radix4Block = (n & 0x55555555u) ? n : n / 2;
+            if (radix4Block >= Leaf::kSpan)
+                return difRadix4Leaf<Leaf, SseLanes<16>, Prefetch>(n, re, im, twRe, twIm);
+        }
+#endif
         difRadix4Sse<Radix4FirstPassPackedDouble<DoubleLanes>, Prefetch>(n, re, im, twRe, twIm);
     }
 };

@@ -3,9 +3,10 @@
 //  - SSE2: 16-byte registers throughout;
 //  - AVX2: vector passes (SSE and pair) and the packed-double first pass in
 //    32-byte registers;
-//  - AVX-512 (F, DQ, VL, BW): vector passes, the SSE networks' leaf, the
-//    pairs' three-pass leaf and the packed-double first pass in 64-byte
-//    registers.
+//  - AVX-512 (F, DQ, VL, BW): vector passes, the three-pass leaf (pair
+//    and SSE networks; the SSE networks' 16-point leaf below 64-point
+//    blocks and with the x87 first pass) and the packed-double first pass
+//    in 64-byte registers.
 #pragma once
 
 #include "dispatch/isa.h"

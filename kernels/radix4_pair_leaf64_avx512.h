@@ -1,4 +1,4 @@
-// The pair networks' leaf in 64-byte registers (AVX-512 build only): one
+// The radix-4 networks' leaf in 64-byte registers (AVX-512 build only): one
 // block of the pass of quarter-span 16 (64 points, four registers per array)
 // at a time, through the first pass and the passes of quarter-span 4 and 16,
 // all in registers.
@@ -61,8 +61,56 @@ struct Leaf64Avx512Shuffles {
     }
 };
 
-template <class Butterfly>
-struct PairLeaf64Avx512 {
+// The hints of K chunks from chunk c on, by the network whose steps they
+// stand for. Chunks follow each other in memory, so only chunk 0 starts the
+// streams.
+//  - the pair networks (PairChunkHints): each line that a pass's steps name,
+//    once (four streams per first-pass block, two per pair in the other
+//    passes; prefetch_lines.h);
+//  - the SSE networks (SseChunkHints): every step's own, four per
+//    first-pass block and two per four floats in each of the other passes.
+struct PairChunkHints {
+    template <class Prefetch, unsigned K>
+    static void firstPass(const float *re, const float *im, const float *twRe,
+                          const float *twIm, std::uint32_t c) {
+        const bool continues = c != 0;
+        hintLines<Prefetch, 4, 16 * K>(re + 64 * c, continues);
+        hintLines<Prefetch, 4, 16 * K>(im + 64 * c, continues);
+        hintLines<Prefetch, 3, 16 * K>(twRe + 48 * c, continues);
+        hintLines<Prefetch, 3, 16 * K>(twIm + 48 * c, continues);
+    }
+    template <class Prefetch, unsigned K>
+    static void vectorPass(const float *re, const float *im, std::uint32_t c) {
+        hintLines<Prefetch, 2, 32 * K>(re + 64 * c, c != 0);
+        hintLines<Prefetch, 2, 32 * K>(im + 64 * c, c != 0);
+    }
+};
+
+struct SseChunkHints {
+    template <class Prefetch, unsigned K>
+    static void firstPass(const float *re, const float *im, const float *twRe,
+                          const float *twIm, std::uint32_t c) {
+        for (std::uint32_t t = 16 * c; t < 16 * (c + K); ++t) {
+            Prefetch::ahead(re + 4 * t);
+            Prefetch::ahead(im + 4 * t);
+            Prefetch::ahead(twRe + 3 * t);
+            Prefetch::ahead(twIm + 3 * t);
+        }
+    }
+    template <class Prefetch, unsigned K>
+    static void vectorPass(const float *re, const float *im, std::uint32_t c) {
+        for (std::uint32_t p = 64 * c; p < 64 * (c + K); p += 4) {
+            Prefetch::ahead(re + p);
+            Prefetch::ahead(im + p);
+        }
+    }
+};
+
+// Butterfly: the first pass's (radix4_first_pass_pairs.h, or
+// ButterflyWidened for the SSE networks' packed-double pass); ChunkHints:
+// PairChunkHints or SseChunkHints.
+template <class Butterfly, class ChunkHints>
+struct Leaf64Avx512 {
     static constexpr std::uint32_t kSpan = 64;
     static constexpr std::uint32_t kSmallestRotatedCount = 256;
     using L = PairLanes<16>;
@@ -214,19 +262,9 @@ private:
     template <class Prefetch, unsigned K, bool Rotated>
     static void chunks(float *re, float *im, const float *twRe, const float *twIm,
                        std::uint32_t c, const Constants &k) {
-        // Each pass is preceded by the hints of the steps it stands for
-        // (four streams per first-pass block, two per pair in the other
-        // passes), each line once (prefetch_lines.h). Chunks follow each
-        // other in memory, so only chunk 0 starts the streams.
-        const bool continues = c != 0;
-        hintLines<Prefetch, 4, 16 * K>(re + kSpan * c, continues);
-        hintLines<Prefetch, 4, 16 * K>(im + kSpan * c, continues);
-        hintLines<Prefetch, 3, 16 * K>(twRe + 48 * c, continues);
-        hintLines<Prefetch, 3, 16 * K>(twIm + 48 * c, continues);
-        const auto pairHints = [&] {
-            hintLines<Prefetch, 2, kSpan * K / 2>(re + kSpan * c, continues);
-            hintLines<Prefetch, 2, kSpan * K / 2>(im + kSpan * c, continues);
-        };
+        // Each pass is preceded by the hints of the steps it stands for.
+        ChunkHints::template firstPass<Prefetch, K>(re, im, twRe, twIm, c);
+        const auto passHints = [&] { ChunkHints::template vectorPass<Prefetch, K>(re, im, c); };
 
         SplitQuad<L> x[K];
         TwiddleLanes<L> w[K];
@@ -240,9 +278,12 @@ private:
             firstPassTwiddles(twRe + 48 * (c + i), k, w[i].c);
             firstPassTwiddles(twIm + 48 * (c + i), k, w[i].s);
         }
+        // (Unrolled: the packed-double butterfly is long enough that the
+        // compiler would otherwise loop over the chunks through memory.)
+#pragma GCC unroll 2
         for (unsigned i = 0; i < K; ++i) Butterfly::template run<L>(x[i], w[i]);
 
-        pairHints();
+        passHints();
         for (unsigned i = 0; i < K; ++i) {
             S::transposeGroups(x[i].re);
             S::transposeGroups(x[i].im);
@@ -251,7 +292,7 @@ private:
         }
         for (unsigned i = 0; i < K; ++i) butterfly<L>(x[i], w[i]);
 
-        pairHints();
+        passHints();
         for (unsigned i = 0; i < K; ++i) {
             transposeInGroups<16>(x[i].re);
             transposeInGroups<16>(x[i].im);
@@ -265,6 +306,9 @@ private:
         }
     }
 };
+
+template <class Butterfly>
+using PairLeaf64Avx512 = Leaf64Avx512<Butterfly, PairChunkHints>;
 
 }  // namespace radix4
 }  // namespace SOAFFT_ISA_NS

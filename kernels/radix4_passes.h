@@ -151,8 +151,8 @@ struct HasLaneMasks<Lanes, decltype(void(&Lanes::loadLanes))> {
 // cache lines; the rotated steps below move whole vectors instead.
 template <class Lanes>
 inline std::uint32_t sharedLead(const float *re, const float *im) {
-    if constexpr (!HasLaneMasks<Lanes>::value || Lanes::kHintEveryStep) {
-        // (The SSE networks' wide lanes peel instead: Network::kPeels.)
+    if constexpr (!HasLaneMasks<Lanes>::value) {
+        // (Wide lanes without masks peel instead: Network::kPeels.)
         return 0;
     } else {
         constexpr std::uintptr_t bytes = Lanes::kFloats * sizeof(float);
@@ -267,13 +267,15 @@ private:
     }
 
     // The SSE network's arrays need only be 16-byte aligned, where a wide
-    // move may span two cache lines. From quarter-span kPeelSpan on, a block
-    // goes four floats at a time up to the first offset where both arrays
-    // are aligned to the lanes' width, and takes what is left at the end
-    // the same way; each butterfly is lane-wise, so nothing else changes.
-    // (The pair networks' arrays need only float alignment; they do not
-    // peel.)
-    static constexpr bool kPeels = Lanes::kHintEveryStep && Lanes::kFloats > 4;
+    // move may span two cache lines. Lanes with masked moves rotate
+    // (rotatedBlock); the others peel: from quarter-span kPeelSpan on, a
+    // block goes four floats at a time up to the first offset where both
+    // arrays are aligned to the lanes' width, and takes what is left at the
+    // end the same way; each butterfly is lane-wise, so nothing else
+    // changes. (The pair networks' arrays need only float alignment; they
+    // rotate or move where the points are.)
+    static constexpr bool kPeels =
+        Lanes::kHintEveryStep && Lanes::kFloats > 4 && !HasLaneMasks<Lanes>::value;
     static constexpr std::uint32_t kPeelSpan = 64;
     using Quad = FloatLanes<4, Alignment::aligned, 4, true>;
     static std::uint32_t peeledFloats(const float *re, const float *im, std::uint32_t L) {

@@ -104,6 +104,16 @@ struct DoubleLanes<8> {
             blocks[b + 4] = _mm256_extractf128_ps(v[b], 1);
         }
     }
+    // Lanes 0 .. 7 of a 64-byte float vector in lo, lanes 8 .. 15 in hi,
+    // each exactly; narrow is the inverse, each value rounded to single.
+    static void widen(__m512 v, V &lo, V &hi) {
+        lo = _mm512_cvtps_pd(_mm512_castps512_ps256(v));
+        hi = _mm512_cvtps_pd(_mm512_extractf32x8_ps(v, 1));
+    }
+    static __m512 narrow(V lo, V hi) {
+        return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(lo)),
+                                  _mm512_cvtpd_ps(hi), 1);
+    }
     // Floats 0 .. 23 from a full and a masked load; lane b of component m
     // is float 3b + m.
     static void twiddles(const float *p, V (&c)[3]) {
