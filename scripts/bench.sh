@@ -71,13 +71,21 @@ plan_limit=${BENCH_PLAN_TIME_LIMIT:-600}
 # spread shows what the machine did meanwhile (fftbench compare uses it).
 bench_cpu=${BENCH_CPU:-$(( $(nproc) - 1 ))}
 timing=(--cpu "$bench_cpu" --rounds 3 --repeat 3 --plan-time-limit "$plan_limit")
+offset_sizes=${BENCH_SIZES:-64,1024,16384,2^18}
+# The plans of both sweeps first, the sweep at 16 bytes beside the main one,
+# so that its few large plans take CPUs the main one leaves idle.
+"$fftbench" run --plan-only --sizes "$offset_sizes" --offset 16 --plan-jobs 2 \
+  --plan-time-limit "$plan_limit" &
+offset_planning=$!
+"$fftbench" run --plan-only --sizes "$sizes" --plan-time-limit "$plan_limit"
+wait "$offset_planning"
+
 args=(run "${plugins[@]}" --sizes "$sizes" "${timing[@]}"
       --csv "$out/fftbench.csv" --json "$out/fftbench.json" --plot "$out/fftbench.svg"
       --markdown "$out/fftbench.md")
 "$fftbench" "${args[@]}"
 
 # The speed a host with 16-byte aligned arrays gets (a 64-bit Windows heap).
-offset_sizes=${BENCH_SIZES:-64,1024,16384,2^18}
 offset_args=(run "${plugins[@]}" --sizes "$offset_sizes" --offset 16 "${timing[@]}"
              --csv "$out/fftbench-offset16.csv" --json "$out/fftbench-offset16.json"
              --markdown "$out/fftbench-offset16.md")

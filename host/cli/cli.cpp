@@ -54,6 +54,8 @@ std::optional<Command> parseCommandLine(int argc, char **argv, int &status) {
     run->add_option("--plan-jobs", settings.planJobs,
                     "FFTW_PATIENT plannings at once, before anything is timed, kept as wisdom "
                     "(default: the CPUs fftbench may use; 1, or --no-wisdom: each plans in its own timed run)");
+    run->add_flag("--plan-only", c.planOnly,
+                  "Plan FFTW_PATIENT ahead into the wisdom files as above, then stop: nothing is timed");
     run->add_option("--cpu", settings.cpu,
                     "Keep every timed run on this CPU; planning ahead uses all of them (default: not pinned)");
     run->add_option("--offset", offsetText,
@@ -105,6 +107,10 @@ std::optional<Command> parseCommandLine(int argc, char **argv, int &status) {
     if (!run->count("--plan-jobs")) settings.planJobs = usableCpuCount();
     // Plans made ahead reach the timed runs only through the wisdom file.
     if (c.noWisdom) settings.planJobs = 1;
+    if (c.planOnly && c.noWisdom) throw UsageError("--plan-only keeps plans in the wisdom file; not with --no-wisdom");
+    if (c.planOnly && !(c.outputs.csv.empty() && c.outputs.json.empty() && c.outputs.plot.empty() &&
+                        c.outputs.markdown.empty()))
+        throw UsageError("--plan-only times nothing, so it writes no --csv, --json, --plot or --markdown");
     if (settings.planJobs < 1) throw UsageError("--plan-jobs must be at least 1");
     if (run->count("--cpu")) requireUsableCpu(settings.cpu);
     if (settings.repeat < 1) throw UsageError("--repeat must be at least 1");

@@ -22,6 +22,7 @@ struct Command {
     std::vector<std::string> peerPaths;
     std::string wisdomPath;
     bool noPeer = false, noWisdom = false, strict = false;
+    bool planOnly = false;  // plan FFTW_PATIENT ahead into wisdom, time nothing
     std::string commandLine;           // argv joined, for the reports
     std::string oldJson, newJson;      // compare: the two runs
 };

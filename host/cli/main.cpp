@@ -47,7 +47,19 @@ int listPlugins(std::vector<std::string> paths) {
     return status;
 }
 
+// `run --plan-only`: the planning a run does ahead of timing, and no more.
+int planOnly(const Command &command) {
+    configurePeer(command);
+    const RunPlan plan = planRun(command, [](const std::string &why) {
+        fmt::print(stderr, "fftbench: {}\n", why);
+    });
+    planAhead(plan.targets, command.settings, command.settings.planJobs,
+              [](std::size_t done, std::size_t total, const AheadPlan &p) { reportAheadPlan(stderr, done, total, p); });
+    return 0;
+}
+
 int run(const Command &command) {
+    if (command.planOnly) return planOnly(command);
     // Before anything is timed: a bad output path ends the run now.
     const OutputFiles outputs(command.outputs);
     configurePeer(command);

@@ -158,8 +158,11 @@ RunReport runBenchmark(const std::vector<BenchTarget> &targets, const RunSetting
 
     // A CPU that cannot be had ends the run before the planning, not after.
     if (settings.cpu >= 0) requireUsableCpu(settings.cpu);
+    // One job ahead would only plan in another process what the timed run
+    // plans itself.
     const std::vector<AheadPlan> planned =
-        planAhead(targets, settings, settings.planJobs, observer.planned);
+        settings.planJobs < 2 ? std::vector<AheadPlan>{}
+                              : planAhead(targets, settings, settings.planJobs, observer.planned);
     if (settings.cpu >= 0) pinToCpu(settings.cpu);
 
     std::size_t cellsPerSize = 0, done = 0;

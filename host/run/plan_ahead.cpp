@@ -69,7 +69,7 @@ std::vector<AheadPlan> planAhead(const std::vector<BenchTarget> &targets, const 
         std::int32_t n;
     };
     std::vector<Job> work;
-    if (jobs < 2 || settings.reference.empty()) return {};
+    if (settings.reference.empty()) return {};
     for (const BenchTarget &t : targets) {
         // A plug-in behind a runner plans in another process image, where
         // this one cannot reach it.
@@ -94,7 +94,7 @@ std::vector<AheadPlan> planAhead(const std::vector<BenchTarget> &targets, const 
         }
     };
     std::vector<std::thread> threads;
-    const std::size_t count = std::min(work.size(), static_cast<std::size_t>(jobs));
+    const std::size_t count = std::min(work.size(), static_cast<std::size_t>(std::max(1, jobs)));
     for (std::size_t t = 0; t < count; ++t) threads.emplace_back(worker);
     for (std::thread &t : threads) t.join();
     return planned;

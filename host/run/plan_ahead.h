@@ -31,8 +31,7 @@ struct AheadPlan {
 using AheadObserver = std::function<void(std::size_t, std::size_t, const AheadPlan &)>;
 
 // Plans `settings.reference` of every in-process planning plug-in among
-// `targets` at every size, `jobs` at a time, largest sizes first. Nothing to
-// plan, or fewer than two jobs, returns at once with nothing planned.
+// `targets` at every size, `jobs` at a time, largest sizes first.
 std::vector<AheadPlan> planAhead(const std::vector<BenchTarget> &targets, const RunSettings &settings,
                                  int jobs, const AheadObserver &observer = {});
 

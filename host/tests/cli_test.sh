@@ -8,6 +8,7 @@
 #    stdout, and nothing extra is printed when stderr is no terminal;
 #  - a 32-bit Windows plug-in that cannot be run here gets one line on
 #    stderr and the rest of the run goes on;
+#  - --plan-only plans into the wisdom file and times nothing;
 #  - a bad --offset, --cpu or --plan-jobs, and `compare` of a missing, malformed or foreign JSON
 #    file, give one line and status 2; `compare` of two runs gives 0.
 set -u
@@ -79,10 +80,19 @@ one_line_status_2() {
 for offset in 3 -16 64 abc ""; do
     one_line_status_2 run "$misbehaving" --entries 2 --no-peer --sizes 64 --timeout 600 --offset "$offset"
 done
-for option in "--cpu -1" "--cpu 100000" "--cpu x" "--plan-jobs 0"; do
+for option in "--cpu -1" "--cpu 100000" "--cpu x" "--plan-jobs 0" "--plan-only --no-wisdom" \
+              "--plan-only --json $out/x.json"; do
     # shellcheck disable=SC2086
     one_line_status_2 run "$misbehaving" --entries 2 --no-peer --sizes 64 --timeout 600 $option
 done
+
+# --plan-only: FFTW's plans into the wisdom file (both sizes), nothing timed.
+"$fftbench" run "$misbehaving" --entries 7 --sizes 64,128 --plan-only --plan-jobs 2 \
+    --wisdom "$out/wisdom.dat" >"$out/stdout" 2>"$out/stderr"
+[ $? -eq 0 ] || fail "--plan-only: status not 0: $(cat "$out/stderr")"
+[ ! -s "$out/stdout" ] || fail "--plan-only printed a table: $(cat "$out/stdout")"
+grep -q '^fftbench: planned [0-9]* ahead$' "$out/stderr" || fail "--plan-only: no end line: $(cat "$out/stderr")"
+[ -s "$out/wisdom.dat" ] || fail "--plan-only: no wisdom file"
 
 # shellcheck disable=SC2086
 "$fftbench" $good --json "$out/old.json" >/dev/null 2>&1 &&
