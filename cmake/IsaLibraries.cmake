@@ -29,6 +29,15 @@ list(POP_BACK SOAFFT_NARROWER_ISAS)
 set(SOAFFT_ISA_OPTIONS_sse2 -msse2)
 set(SOAFFT_ISA_OPTIONS_avx2 -mavx2)
 set(SOAFFT_ISA_OPTIONS_avx512 -mavx512f -mavx512dq -mavx512vl -mavx512bw)
+# Scheduled for a core with 64-byte registers. Under the generic model GCC 12
+# lets the 64-point leaf's two chunks spill their data and index vectors to
+# the stack between the passes (five times the spill stores); the Sapphire
+# Rapids model keeps them in the 32 registers, and entries 4-7 run 5-11%
+# faster from 256 points on, on Zen 5 as well. Tuning chooses and orders
+# instructions, never the operations: the results are the same to the bit.
+# (The Skylake-X and Ice Lake models schedule the leaf as well but run the
+# 64-point copy at half speed.)
+list(APPEND SOAFFT_ISA_OPTIONS_avx512 -mtune=sapphirerapids)
 # GCC 12's AVX-512 intrinsics pass an undefined register as the unused source
 # of their unmasked forms (_mm512_undefined_ps() is `__m512 __Y = __Y;`),
 # which -Wuninitialized reports at every inlined call.
