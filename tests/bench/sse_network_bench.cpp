@@ -11,64 +11,29 @@
 // (default 11) in ns per transform. --only runs one candidate (for perf
 // stat). Run it pinned to one core:
 // taskset -c 7 build/release/tests/bench/sse_network_bench
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "plugin/backend.h"
 #include "soafft/soafft.h"
+#include "tests/bench/entry_arrays.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Source, destination and the twiddle table that `tableEntry` leaves.
-struct Arrays {
-    std::vector<void *> blocks;
-    float *srcRe, *srcIm, *dstRe, *dstIm, *twRe, *twIm;
-    Arrays(std::uint32_t n, std::size_t offsetBytes, std::uint32_t tableEntry) {
-        float *p[6];
-        for (auto &a : p) {
-            void *block = std::aligned_alloc(
-                4096, (n * sizeof(float) + offsetBytes + 4095) / 4096 * 4096);
-            blocks.push_back(block);
-            a = reinterpret_cast<float *>(static_cast<char *>(block) + offsetBytes);
-        }
-        srcRe = p[0], srcIm = p[1], dstRe = p[2], dstIm = p[3], twRe = p[4], twIm = p[5];
-        std::mt19937 rng(n);
-        std::uniform_real_distribution<float> d(-1.0f, 1.0f);
-        for (std::uint32_t k = 0; k < n; ++k) srcRe[k] = d(rng), srcIm[k] = d(rng);
-        runEntry(tableEntry, static_cast<std::int32_t>(n), srcRe, srcIm, dstRe, dstIm, twRe,
-                 twIm, 1);
-    }
-    Arrays(const Arrays &) = delete;
-    Arrays &operator=(const Arrays &) = delete;
-    ~Arrays() {
-        for (void *b : blocks) std::free(b);
-    }
-};
+using bench::EntryArrays;
 
 struct Candidate {
     std::string name;
     bool radix2Table;
-    std::function<void(const Arrays &, std::uint32_t n, std::int32_t loops)> call;
+    bench::Call call;
 };
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t k = v.size();
-    return k % 2 ? v[k / 2] : (v[k / 2 - 1] + v[k / 2]) / 2;
-}
 
 // A candidate that calls a network `loops` times on the destination.
 Candidate network(const char *name, bool radix2Table, soafft::NetworkFn fn) {
-    return {name, radix2Table, [fn](const Arrays &a, std::uint32_t n, std::int32_t loops) {
+    return {name, radix2Table, [fn](const EntryArrays &a, std::uint32_t n, std::int32_t loops) {
                 for (std::int32_t r = 0; r < loops; ++r) fn(n, a.dstRe, a.dstIm, a.twRe, a.twIm);
             }};
 }
@@ -76,35 +41,27 @@ Candidate network(const char *name, bool radix2Table, soafft::NetworkFn fn) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    unsigned from = 6, to = 16, samples = 11;
+    bench::SweepOptions sweep{6, 16};
     std::size_t offset = 0;
     std::string only;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string arg = argv[i];
-        if (arg == "--from") from = static_cast<unsigned>(std::atoi(argv[i + 1]));
-        else if (arg == "--to") to = static_cast<unsigned>(std::atoi(argv[i + 1]));
-        else if (arg == "--samples") samples = static_cast<unsigned>(std::atoi(argv[i + 1]));
-        else if (arg == "--only") only = argv[i + 1];
-        else if (arg == "--offset") offset = std::strtoul(argv[i + 1], nullptr, 10) / 16 * 16;
-        else {
-            std::fprintf(stderr,
-                         "usage: %s [--from B] [--to B] [--samples S] [--offset BYTES] "
-                         "[--only NAME]\n",
-                         argv[0]);
-            return 2;
-        }
-    }
-    from = std::max(from, 4u);
+    if (!bench::parseSweepOptions(argc, argv, sweep, "[--offset BYTES] [--only NAME]",
+                                  [&](const std::string &arg, const char *value) {
+                                      if (arg == "--only") only = value;
+                                      else if (arg == "--offset") offset = std::strtoul(value, nullptr, 10) / 16 * 16;
+                                      else return false;
+                                      return true;
+                                  }))
+        return 2;
 
     const soafft::Backend &backend = soafft::chosenBackend();
     std::vector<Candidate> candidates;
     for (std::uint32_t entry = 0; entry <= 3; ++entry)
-        candidates.push_back({"e" + std::to_string(entry), entry < 2,
-                              [entry](const Arrays &a, std::uint32_t n, std::int32_t loops) {
+        candidates.push_back({std::string(1, 'e').append(std::to_string(entry)), entry < 2,
+                              [entry](const EntryArrays &a, std::uint32_t n, std::int32_t loops) {
                                   runEntry(entry, static_cast<std::int32_t>(n), a.srcRe, a.srcIm,
                                            a.dstRe, a.dstIm, a.twRe, a.twIm, loops);
                               }});
-    candidates.push_back({"copy", false, [&backend](const Arrays &a, std::uint32_t n,
+    candidates.push_back({"copy", false, [&backend](const EntryArrays &a, std::uint32_t n,
                                                     std::int32_t loops) {
                               for (std::int32_t r = 0; r < loops; ++r)
                                   backend.copies.plain(n, a.srcRe, a.srcIm, a.dstRe, a.dstIm);
@@ -121,27 +78,22 @@ int main(int argc, char **argv) {
         return 2;
     }
     std::printf("backend %s, offset %zu; ns per transform, median of %u\n", backend.name, offset,
-                samples);
-    for (unsigned b = from; b <= to; ++b) {
+                sweep.samples);
+    for (unsigned b = sweep.from; b <= sweep.to; ++b) {
         const std::uint32_t n = 1u << b;
-        Arrays radix2(n, offset, 0), radix4(n, offset, 2);
-        auto arraysOf = [&](const Candidate &c) -> const Arrays & {
+        EntryArrays radix2(n, offset, 0), radix4(n, offset, 2);
+        auto arraysOf = [&](const Candidate &c) -> const EntryArrays & {
             return c.radix2Table ? radix2 : radix4;
         };
-        auto time = [&](const Candidate &c, std::int32_t loops) {
-            const auto start = Clock::now();
-            c.call(arraysOf(c), n, loops);
-            return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / loops;
-        };
-        const auto loops =
-            static_cast<std::int32_t>(std::clamp(1e6 / time(candidates[0], 20), 1.0, 1e6));
+        const std::int32_t loops =
+            bench::loopsForAMillisecond(candidates[0].call, arraysOf(candidates[0]), n);
         std::vector<std::vector<double>> times(candidates.size());
-        for (unsigned s = 0; s < samples; ++s)
+        for (unsigned s = 0; s < sweep.samples; ++s)
             for (std::size_t c = 0; c < candidates.size(); ++c)
-                times[c].push_back(time(candidates[c], loops));
+                times[c].push_back(bench::nsPerTransform(candidates[c].call, arraysOf(candidates[c]), n, loops));
         std::printf("%-3u", b);
         for (std::size_t c = 0; c < candidates.size(); ++c)
-            std::printf("  %s %8.1f", candidates[c].name.c_str(), median(times[c]));
+            std::printf("  %s %8.1f", candidates[c].name.c_str(), bench::median(times[c]));
         std::printf("\n");
         std::fflush(stdout);
     }
