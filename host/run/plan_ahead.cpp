@@ -81,6 +81,7 @@ std::vector<AheadPlan> planAhead(const std::vector<BenchTarget> &targets, const 
     // The longest plannings first, so that none starts last and runs alone.
     std::stable_sort(work.begin(), work.end(), [](const Job &a, const Job &b) { return a.n > b.n; });
 
+    if (observer && !work.empty()) observer(0, work.size(), AheadPlan{});
     std::vector<AheadPlan> planned(work.size());
     std::atomic<std::size_t> next{0};
     std::size_t finished = 0;
@@ -101,6 +102,11 @@ std::vector<AheadPlan> planAhead(const std::vector<BenchTarget> &targets, const 
 }
 
 void reportAheadPlan(std::FILE *out, std::size_t done, std::size_t total, const AheadPlan &p) {
+    if (done == 0) {
+        fmt::print(out, "fftbench: planning {} FFTW plans ahead of timing, the largest first\n", total);
+        std::fflush(out);
+        return;
+    }
     const std::string what = fmt::format("{} {}, N = {}", p.plugin, p.entry, sizeLabel(p.n));
     if (!p.failure.empty())
         fmt::print(out, "fftbench: planning ahead [{}/{}]: {}: {}\n", done, total, what, p.failure);

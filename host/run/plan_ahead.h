@@ -26,8 +26,9 @@ struct AheadPlan {
     std::string failure;      // why the planning child did not report
 };
 
-// Called as each planning ends, from the thread that waited on it, one call
-// at a time: (plans finished, plans in all, the one that finished).
+// Called once with (0, plans in all, an empty plan) before the first planning
+// starts, then as each ends, from the thread that waited on it, one call at a
+// time: (plans finished, plans in all, the one that finished).
 using AheadObserver = std::function<void(std::size_t, std::size_t, const AheadPlan &)>;
 
 // Plans `settings.reference` of every in-process planning plug-in among
@@ -35,9 +36,9 @@ using AheadObserver = std::function<void(std::size_t, std::size_t, const AheadPl
 std::vector<AheadPlan> planAhead(const std::vector<BenchTarget> &targets, const RunSettings &settings,
                                  int jobs, const AheadObserver &observer = {});
 
-// One line on `out` for a planning that took a second or more or failed,
-// and one when the last has ended: planning ahead of a long sweep takes
-// minutes, and shows that it is going on.
+// One line on `out` when the planning starts, one for a planning that took a
+// second or more or failed, and one when the last has ended: planning ahead
+// of a long sweep takes minutes, and shows that it is going on.
 void reportAheadPlan(std::FILE *out, std::size_t done, std::size_t total, const AheadPlan &plan);
 
 // What the timed run reports of a plan: where it took the plan from wisdom

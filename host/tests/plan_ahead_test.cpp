@@ -36,12 +36,19 @@ TEST(PlanAhead, PlansOfEverySizeReachTheTimedRunAndTheNextOne) {
 
     std::vector<AheadPlan> seen;
     RunObserver observer;
+    bool started = false;
     observer.planned = [&](std::size_t done, std::size_t total, const AheadPlan &p) {
-        EXPECT_EQ(done, seen.size() + 1);
         EXPECT_EQ(total, settings.sizes.size());
+        if (done == 0) {  // before the first
+            EXPECT_FALSE(started || !seen.empty());
+            started = true;
+            return;
+        }
+        EXPECT_EQ(done, seen.size() + 1);
         seen.push_back(p);
     };
     const RunReport first = runBenchmark(targets, settings, observer);
+    EXPECT_TRUE(started);
     ASSERT_EQ(seen.size(), settings.sizes.size());  // PATIENT only: MEASURE keeps no wisdom
     for (const AheadPlan &p : seen) {
         EXPECT_EQ(p.entry, "FFTW_PATIENT");
