@@ -54,15 +54,6 @@ struct RegisterCopy {
     }
     static constexpr Tables kTables = tables();
 
-    // One destination register, around the caches where the policy says so.
-    template <CachePolicy P>
-    static void store(float *dst, __m512 v) {
-        if constexpr (P.nonTemporalStores)
-            streamLine(dst, v);
-        else
-            _mm512_storeu_ps(dst, v);
-    }
-
     template <CachePolicy P>
     static void copy(const float *src, float *dst) {
         __m512 x[V];
@@ -81,7 +72,7 @@ struct RegisterCopy {
                     y = _mm512_mask_blend_ps(kTables.lanes[q][p], y,
                                              _mm512_permutex2var_ps(x[2 * p], index, x[2 * p + 1]));
             }
-            store<P>(dst + 16 * q, y);
+            storeLine<P>(dst + 16 * q, y);
         }
     }
 };

@@ -1,6 +1,7 @@
-// Writing 16 points around the caches from a 64-byte register (AVX-512
-// compilation only): one 64-byte streaming store where the destination starts
-// a cache line, otherwise the narrower ones of streamRow.
+// Writing 16 points from a 64-byte register (AVX-512 compilation only):
+// around the caches, one 64-byte streaming store where the destination starts
+// a cache line, otherwise the narrower ones of streamRow; or, where the copy's
+// policy does not ask for that, one plain store.
 #pragma once
 
 #include <immintrin.h>
@@ -8,6 +9,7 @@
 #include <cstdint>
 
 #include "dispatch/isa.h"
+#include "reorder/copy_policy.h"
 #include "reorder/tile_copy.h"
 
 namespace soafft {
@@ -22,6 +24,15 @@ inline void streamLine(float *dst, __m512 v) {
         _mm512_store_ps(row, v);
         streamRow(dst, row);
     }
+}
+
+// One 64-byte destination row, streamed where the policy asks for it.
+template <CachePolicy P>
+inline void storeLine(float *dst, __m512 v) {
+    if constexpr (P.nonTemporalStores)
+        streamLine(dst, v);
+    else
+        _mm512_storeu_ps(dst, v);
 }
 
 }  // namespace reorder

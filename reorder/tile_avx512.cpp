@@ -47,23 +47,14 @@ struct TransposeAVX512 {
             // Column c of the tile is destination row rev4(c).
             for (std::uint32_t l = 0; l < 4; ++l) {
                 float *out = dst + kReverse4[4 * l + k] * dstStride;
-                store<P>(out, column[l]);
+                storeLine<P>(out, column[l]);
             }
         }
     }
 
     template <CachePolicy P>
     static void writeRow(float *dst, const float *row) {
-        store<P>(dst, F::loadAligned(row));
-    }
-
-    // One 64-byte destination row: streamed where the policy asks for it.
-    template <CachePolicy P>
-    static void store(float *dst, V v) {
-        if constexpr (P.nonTemporalStores)
-            streamLine(dst, v);
-        else
-            F::storeUnaligned(dst, v);
+        storeLine<P>(dst, F::loadAligned(row));
     }
 };
 
