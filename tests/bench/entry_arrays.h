@@ -47,6 +47,14 @@ struct EntryArrays {
 // One thing timed: `loops` transforms of n points on the arrays given.
 using Call = std::function<void(const EntryArrays &, std::uint32_t n, std::int32_t loops)>;
 
+// runEntry of one slot, and its name in the tables ("e4").
+inline Call entryCall(std::uint32_t entry) {
+    return [entry](const EntryArrays &a, std::uint32_t n, std::int32_t loops) {
+        runEntry(entry, static_cast<std::int32_t>(n), a.srcRe, a.srcIm, a.dstRe, a.dstIm, a.twRe, a.twIm, loops);
+    };
+}
+inline std::string entryName(std::uint32_t entry) { return std::string(1, 'e').append(std::to_string(entry)); }
+
 inline double nsPerTransform(const Call &call, const EntryArrays &a, std::uint32_t n, std::int32_t loops) {
     const auto start = std::chrono::steady_clock::now();
     call(a, n, loops);

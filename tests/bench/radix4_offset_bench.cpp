@@ -57,11 +57,7 @@ int main(int argc, char **argv) {
     const soafft::Backend &backend = soafft::chosenBackend();
     std::vector<Candidate> candidates;
     for (std::uint32_t entry = 4; entry <= 7; ++entry)
-        candidates.push_back({std::string(1, 'e').append(std::to_string(entry)), [entry](const EntryArrays &a, std::uint32_t n,
-                                                                   std::int32_t loops) {
-                                  runEntry(entry, static_cast<std::int32_t>(n), a.srcRe, a.srcIm,
-                                           a.dstRe, a.dstIm, a.twRe, a.twIm, loops);
-                              }});
+        candidates.push_back({bench::entryName(entry), bench::entryCall(entry)});
     candidates.push_back({"copy", [&backend](const EntryArrays &a, std::uint32_t n, std::int32_t loops) {
                               for (std::int32_t r = 0; r < loops; ++r)
                                   backend.copies.plain(n, a.srcRe, a.srcIm, a.dstRe, a.dstIm);

@@ -56,11 +56,7 @@ int main(int argc, char **argv) {
     const soafft::Backend &backend = soafft::chosenBackend();
     std::vector<Candidate> candidates;
     for (std::uint32_t entry = 0; entry <= 3; ++entry)
-        candidates.push_back({std::string(1, 'e').append(std::to_string(entry)), entry < 2,
-                              [entry](const EntryArrays &a, std::uint32_t n, std::int32_t loops) {
-                                  runEntry(entry, static_cast<std::int32_t>(n), a.srcRe, a.srcIm,
-                                           a.dstRe, a.dstIm, a.twRe, a.twIm, loops);
-                              }});
+        candidates.push_back({bench::entryName(entry), entry < 2, bench::entryCall(entry)});
     candidates.push_back({"copy", false, [&backend](const EntryArrays &a, std::uint32_t n,
                                                     std::int32_t loops) {
                               for (std::int32_t r = 0; r < loops; ++r)
