@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "host/plugins/default_paths.h"
-#include "host/run/plan_ahead.h"
+#include "host/run/cpu_affinity.h"
 
 namespace fftbench {
 

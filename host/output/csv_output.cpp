@@ -45,7 +45,7 @@ void writeCsv(std::ostream &out, const RunReport &report) {
                            number(r.boundNs));
         out << fmt::format("{},{},{},{},{},{},{},{},{}\n", number(r.rmsError),
                            std::isnan(r.ratio) ? "" : quoted(reference),
-                           std::isnan(r.ratio) ? "" : (r.ratioVsLimited ? "1" : "0"), report.offsetBytes,
+                           std::isnan(r.ratio) ? "" : (r.ratioVsLimited ? "1" : "0"), report.settings.offsetBytes,
                            quoted(build), quoted(m.cpu), quoted(m.isa), quoted(m.isaCap),
                            r.emulated ? "1" : "0");
     }

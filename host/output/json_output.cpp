@@ -20,19 +20,19 @@ void writeJson(std::ostream &out, const RunReport &report) {
                        {"isa", report.machine.isa},
                        {"soafft_isa", report.machine.isaCap.empty() ? json(nullptr) : json(report.machine.isaCap)},
                        {"cpus", report.machine.cpus}};
-    root["settings"] = {{"min_time_s", report.minTimeSeconds},
-                        {"repeat", report.repeat},
-                        {"rounds", report.rounds},
-                        {"threads", report.threads},
-                        {"seed", report.seed},
-                        {"max_error", report.maxError},
-                        {"timeout_s", report.timeoutSeconds},
-                        {"plan_time_limit_s", report.planTimeLimitSeconds},
-                        {"bound_from_n", report.boundFrom},
-                        {"reference", report.reference},
-                        {"offset_bytes", report.offsetBytes},
-                        {"plan_jobs", report.planJobs},
-                        {"cpu", report.cpu < 0 ? json(nullptr) : json(report.cpu)}};
+    root["settings"] = {{"min_time_s", report.settings.minTimeSeconds},
+                        {"repeat", report.settings.repeat},
+                        {"rounds", report.settings.rounds},
+                        {"threads", report.settings.threads},
+                        {"seed", report.settings.seed},
+                        {"max_error", report.settings.maxError},
+                        {"timeout_s", report.settings.timeoutSeconds},
+                        {"plan_time_limit_s", report.settings.planTimeLimitSeconds},
+                        {"bound_from_n", report.settings.boundFrom},
+                        {"reference", report.settings.reference},
+                        {"offset_bytes", report.settings.offsetBytes},
+                        {"plan_jobs", report.settings.planJobs},
+                        {"cpu", report.settings.cpu < 0 ? json(nullptr) : json(report.settings.cpu)}};
     // The ratios' denominator at each size: the strongest plan of the
     // reference entry among the FFTW builds.
     root["references"] = json::array();

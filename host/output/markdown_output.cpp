@@ -66,9 +66,9 @@ void writeMarkdown(std::ostream &out, const RunReport &report) {
         return r.ok() ? timedCell(r, r.gflops(), 1) + speedMark(r) : failureMark(r);
     });
 
-    if (!report.reference.empty() && !report.references.empty()) {
+    if (!report.settings.reference.empty() && !report.references.empty()) {
         out << fmt::format("### Speed relative to the strongest {} plan of the run at the same N\n\n",
-                           report.reference)
+                           report.settings.reference)
             << "The denominator at each size, the fastest checked plan among the FFTW builds "
                "(complete plans first):\n\n";
         for (const SizeReference &ref : report.references)
@@ -95,7 +95,7 @@ void writeMarkdown(std::ostream &out, const RunReport &report) {
     matrix(out, series, sizes, [](const EntryResult &r) { return fixedOrDash(r.prepNs, 0); });
 
     if (!report.copies.empty()) {
-        out << fmt::format("### Memory bound (N ≥ {})\n\n", sizeLabel(report.boundFrom))
+        out << fmt::format("### Memory bound (N ≥ {})\n\n", sizeLabel(report.settings.boundFrom))
             << "Bound = 1.3 × (passes + 1) × the median time of one plain copy of both arrays; "
                "t/bound ≤ 1 is within it.\n\n"
             << "| entry | N | copy ns | passes | bound ns | median ns | t/bound |\n"

@@ -100,7 +100,7 @@ void writePlot(const std::string &path, const RunReport &report) {
         "set logscale x 2\nset format x '2^{{%L}}'\nset xrange [{}:{}]\nset grid\n"
         "set ylabel 'GFLOPS = 5 N log_2 N / median time'\nset yrange [0:*]\n"
         "set key outside right top vertical noenhanced font ',10' spacing 1.15 title 'plug-in #slot entry'\n",
-        terminalFor(path), gnuplotString(path), report.threads, report.threads == 1 ? "" : "s",
+        terminalFor(path), gnuplotString(path), report.settings.threads, report.settings.threads == 1 ? "" : "s",
         panelTop(0) - height, low, high);
     if (panels == 1) script += "set xlabel 'N'\n";
     if (!limitedSpeeds.empty()) script += fmt::format("$tl << EOD\n{}EOD\n", limitedSpeeds);
@@ -142,7 +142,7 @@ void writePlot(const std::string &path, const RunReport &report) {
             "set ylabel {} noenhanced\n",
             panelTop(panel), panelTop(panel) - height, panel + 1 == panels ? "set xlabel 'N'\n" : "",
             lowestRatio / 1.3, highestRatio * 1.3,
-            gnuplotString(fmt::format("speed / strongest {} of the run (log scale)", report.reference)));
+            gnuplotString(fmt::format("speed / strongest {} of the run (log scale)", report.settings.reference)));
         script += plotAll("r", false) + ", \\\n     1 with lines dt 2 lw 1.5 lc rgb 'gray30' notitle";
         if (!limitedRatios.empty())
             script += ", \\\n     $tlr using 1:2 with points pt 6 ps 2.6 lw 2 lc rgb 'black' notitle";

@@ -14,7 +14,7 @@ void writeTable(std::ostream &out, const RunReport &report) {
     const bool anyBound = !report.copies.empty();
     const bool anyRatio = std::any_of(report.results.begin(), report.results.end(),
                                       [](const EntryResult &r) { return !std::isnan(r.ratio); });
-    const std::string ratioHead = anyRatio ? fmt::format("/ {}", report.reference) : "";
+    const std::string ratioHead = anyRatio ? fmt::format("/ {}", report.settings.reference) : "";
 
     std::vector<std::string> head = {"plug-in", "slot", "entry",     "loops",
                                      "min ns",  "median ns", "prep ns", "GFLOPS"};
@@ -95,8 +95,8 @@ void writeTable(std::ostream &out, const RunReport &report) {
                                       [](const EntryResult &r) { return !r.ok(); }) - notRun;
     out << fmt::format("\n{} results, {} checked and accurate, {} failed (error bound {:.0e})",
                        report.results.size(), report.results.size() - failed - notRun, failed,
-                       report.maxError);
-    if (notRun) out << fmt::format(", {} not run at offset {}", notRun, report.offsetBytes);
+                       report.settings.maxError);
+    if (notRun) out << fmt::format(", {} not run at offset {}", notRun, report.settings.offsetBytes);
     out << "\n";
     if (std::any_of(report.results.begin(), report.results.end(),
                     [](const EntryResult &r) { return r.weakened(); }))

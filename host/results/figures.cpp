@@ -51,7 +51,7 @@ std::vector<std::string> whatRanLines(const RunReport &report) {
     std::vector<std::string> lines = {
         fmt::format("processor: {} ({} CPUs; {}); {}", m.cpu, m.cpus, m.isa,
                     m.isaCap.empty() ? "SOAFFT_ISA unset" : "SOAFFT_ISA=" + m.isaCap),
-        fmt::format("arrays: {} bytes past a 64-byte boundary", report.offsetBytes)};
+        fmt::format("arrays: {} bytes past a 64-byte boundary", report.settings.offsetBytes)};
     for (const PluginSummary &p : report.plugins)
         if (!p.build.empty()) lines.push_back(fmt::format("{}: {}", p.label, p.build));
     return lines;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/measure/run_settings.h"
+
 namespace fftbench {
 
 enum class Status { Ok, Wrong, OutOfBounds, Crashed, TimedOut, Failed, NotRun };
@@ -85,19 +87,12 @@ struct MachineInfo {
 
 struct RunReport {
     std::string command;
+    RunSettings settings;              // what the run was asked for
     MachineInfo machine;
-    std::int32_t offsetBytes = 0;      // arrays start this far past a 64-byte boundary
     std::vector<SizeReference> references;
     std::vector<PluginSummary> plugins;
     std::vector<EntryResult> results;  // by size, then plug-in and slot
     std::vector<CopyTime> copies;
-    std::string reference;             // entry name of the ratio's denominator
-    double maxError = 0;
-    double minTimeSeconds = 0, timeoutSeconds = 0, planTimeLimitSeconds = 0;
-    int repeat = 0, threads = 1, rounds = 1;
-    std::uint32_t seed = 0;
-    std::int32_t boundFrom = 0;
-    int planJobs = 1, cpu = -1;        // plannings ahead at once; the CPU timed on (-1: any)
 };
 
 }  // namespace fftbench

@@ -8,6 +8,7 @@
 #include "host/isolation/isolation.h"
 #include "host/run/machine_info.h"
 #include "host/run/memory_bound.h"
+#include "host/run/cpu_affinity.h"
 #include "host/run/plan_ahead.h"
 #include "host/run/runner_client.h"
 #include "host/run/verdict.h"
@@ -68,10 +69,16 @@ void relate(std::vector<EntryResult>::iterator first, std::vector<EntryResult>::
     }
 }
 
+// Only a speed gains from another round; and a plan cut short is not kept,
+// so another round would search for it again, for the whole limit.
+bool worthAnotherRound(const EntryResult &first) {
+    return first.ok() && !first.emulated && !first.planTimeLimited;
+}
+
 // One record of an entry's rounds: the first, unless a later one failed;
 // its time the median of the rounds' medians, its best the best of all.
-EntryResult combineRounds(std::vector<EntryResult> &rounds) {
-    for (EntryResult &r : rounds)
+EntryResult combineRounds(const std::vector<EntryResult> &rounds) {
+    for (const EntryResult &r : rounds)
         if (!r.ok()) return r;
     EntryResult combined = rounds.front();
     if (rounds.size() < 2 || combined.emulated) return combined;
@@ -137,19 +144,7 @@ EntryResult runOne(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
 RunReport runBenchmark(const std::vector<BenchTarget> &targets, const RunSettings &settings,
                        const RunObserver &observer) {
     RunReport report;
-    report.reference = settings.reference;
-    report.maxError = settings.maxError;
-    report.minTimeSeconds = settings.minTimeSeconds;
-    report.timeoutSeconds = settings.timeoutSeconds;
-    report.planTimeLimitSeconds = settings.planTimeLimitSeconds;
-    report.repeat = settings.repeat;
-    report.threads = settings.threads;
-    report.seed = settings.seed;
-    report.boundFrom = settings.boundFrom;
-    report.offsetBytes = settings.offsetBytes;
-    report.planJobs = settings.planJobs;
-    report.rounds = settings.rounds;
-    report.cpu = settings.cpu;
+    report.settings = settings;
     report.machine = describeMachine();
     for (const BenchTarget &t : targets)
         report.plugins.push_back({t.plugin->label(), t.plugin->path(), t.plugin->creatorSignature(),
@@ -180,14 +175,7 @@ RunReport runBenchmark(const std::vector<BenchTarget> &targets, const RunSetting
             for (const BenchTarget &t : targets)
                 for (const std::uint32_t slot : t.slots) {
                     std::vector<EntryResult> &cellRounds = rounds[cell++];
-                    // Only a speed gains from another round; and a plan cut
-                    // short is not kept, so another round would search for
-                    // it again, for the whole limit.
-                    if (round > 0 && !cellRounds.front().ok()) {
-                        ++done;
-                        continue;
-                    }
-                    if (round > 0 && (cellRounds.front().emulated || cellRounds.front().planTimeLimited)) {
+                    if (round > 0 && !worthAnotherRound(cellRounds.front())) {
                         ++done;
                         continue;
                     }

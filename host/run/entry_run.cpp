@@ -7,25 +7,34 @@
 
 namespace fftbench {
 
-void measureEntry(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
-                  const RunSettings &settings, const ReportChannel &channel) {
-    EntryMeasurement measurement(n, settings);
-    runner::Checked checked;
-    const auto tick = [&] { channel.progress(); };
-    const EntryCall call = [&](ArraySet &a, std::int32_t loops) {
+namespace {
+
+EntryCall callOf(const Plugin &plugin, std::uint32_t slot, std::int32_t n) {
+    return [&plugin, slot, n](ArraySet &a, std::int32_t loops) {
         plugin.run(slot, n, a[kSrcRe], a[kSrcIm], a[kDstRe], a[kDstIm], a[kTwRe], a[kTwIm], loops);
     };
+}
 
-    // First calls, untimed: a planning peer plans here.
-    measurement.firstCalls(call, tick);
+}  // namespace
+
+void firstCalls(const Plugin &plugin, std::uint32_t slot, std::int32_t n, EntryMeasurement &measurement,
+                const ReportChannel &channel, runner::Checked &checked) {
+    measurement.firstCalls(callOf(plugin, slot, n), [&] { channel.progress(); });
     double planSeconds = 0;
     std::uint32_t planFlags = 0;
     if (plugin.planningTime(slot, n, planSeconds, planFlags)) {
         checked.planSeconds = planSeconds;
         checked.planFlags = planFlags;
     }
+}
 
-    checked.figures = measurement.measure(call, tick);
+void measureEntry(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
+                  const RunSettings &settings, const ReportChannel &channel) {
+    EntryMeasurement measurement(n, settings);
+    runner::Checked checked;
+    firstCalls(plugin, slot, n, measurement, channel, checked);
+
+    checked.figures = measurement.measure(callOf(plugin, slot, n), [&] { channel.progress(); });
 
     // The check, on what the last timed call left in every caller's arrays.
     checked.error = checked.rmsError = 0;

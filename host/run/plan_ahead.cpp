@@ -1,7 +1,5 @@
 #include "host/run/plan_ahead.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -9,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "host/measure/entry_measure.h"
+#include "host/run/entry_run.h"
 #include "host/results/figures.h"
 #include "host/run/verdict.h"
 #include "soafft/peer_extensions.h"
@@ -32,19 +30,8 @@ AheadPlan planOne(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
     const ChildOutcome outcome = runIsolated(
         [&](const ReportChannel &channel) {
             EntryMeasurement measurement(n, one);
-            measurement.firstCalls(
-                [&](ArraySet &a, std::int32_t loops) {
-                    plugin.run(slot, n, a[kSrcRe], a[kSrcIm], a[kDstRe], a[kDstIm], a[kTwRe], a[kTwIm],
-                               loops);
-                },
-                [&] { channel.progress(); });
             runner::Checked checked;
-            double seconds = 0;
-            std::uint32_t flags = 0;
-            if (plugin.planningTime(slot, n, seconds, flags)) {
-                checked.planSeconds = seconds;
-                checked.planFlags = flags;
-            }
+            firstCalls(plugin, slot, n, measurement, channel, checked);
             channel.finish(checked);
         },
         settings.timeoutSeconds + firstCallAllowance(plugin, settings), settings.timeoutSeconds);
@@ -127,28 +114,6 @@ void applyAheadPlan(const std::vector<AheadPlan> &planned, EntryResult &result) 
             result.planTimeLimited = result.planTimeLimited || (p.flags & PEER_PLAN_TIME_LIMITED) != 0;
             return;
         }
-}
-
-int usableCpuCount() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-    return std::max(1, CPU_COUNT(&set));
-}
-
-void requireUsableCpu(int cpu) {
-    cpu_set_t set;
-    if (cpu < 0 || cpu >= CPU_SETSIZE || sched_getaffinity(0, sizeof set, &set) != 0 ||
-        !CPU_ISSET(cpu, &set))
-        throw UsageError(fmt::format("--cpu {}: not among the CPUs this process may run on", cpu));
-}
-
-void pinToCpu(int cpu) {
-    requireUsableCpu(cpu);
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(cpu, &set);
-    if (sched_setaffinity(0, sizeof set, &set) != 0)
-        throw UsageError(fmt::format("--cpu {}: this process may not run on that CPU", cpu));
 }
 
 }  // namespace fftbench

@@ -45,14 +45,4 @@ void reportAheadPlan(std::FILE *out, std::size_t done, std::size_t total, const 
 // stored by planning ahead, the planning's own time and flags instead.
 void applyAheadPlan(const std::vector<AheadPlan> &planned, EntryResult &result);
 
-// The CPUs this process may run on.
-int usableCpuCount();
-
-// Throws UsageError unless this process may run on `cpu`.
-void requireUsableCpu(int cpu);
-
-// Keeps this process, and every child it starts from now on, on `cpu`.
-// Throws UsageError when it may not run there.
-void pinToCpu(int cpu);
-
 }  // namespace fftbench

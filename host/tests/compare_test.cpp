@@ -38,7 +38,7 @@ EntryResult cell(const std::string &plugin, std::uint32_t slot, const std::strin
 // scaled by its factor; ratios as fftbench relates them.
 RunReport run(double entryScale, double referenceScale, bool withReference = true) {
     RunReport report;
-    report.reference = "FFTW_PATIENT";
+    report.settings.reference = "FFTW_PATIENT";
     report.plugins = {{"soafft", "/x/libsoafft.so", "c", 3, 8, "", ""},
                       {"FFTW", "/x/libfftwpeer.so", "c", 3, 3, "", "build"}};
     for (const std::int32_t n : {1024, 4096}) {

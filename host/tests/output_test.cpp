@@ -16,9 +16,9 @@ namespace {
 RunReport sampleReport() {
     RunReport report;
     report.command = "fftbench run";
-    report.reference = "FFTW_PATIENT";
-    report.maxError = 1e-4;
-    report.boundFrom = 1 << 18;
+    report.settings.reference = "FFTW_PATIENT";
+    report.settings.maxError = 1e-4;
+    report.settings.boundFrom = 1 << 18;
     report.plugins = {{"soafft", "/x/libsoafft.so", "Mowelt 2000/08/09", 3, 8, "", ""}};
     EntryResult ok;
     ok.plugin = "soafft";
@@ -215,7 +215,7 @@ TEST(Output, PlotIsAnSvgWithOneLinePerCheckedEntry) {
 // form, and the accuracy and what ran are there too.
 TEST(Output, TimeLimitedCellsAreMarkedInEveryForm) {
     RunReport report = sampleReport();
-    report.offsetBytes = 16;
+    report.settings.offsetBytes = 16;
     report.machine = {"Test CPU 9000", "sse2 avx2 avx512f", "avx2", 8};
     PluginSummary native;
     native.label = "FFTW 3.3.10 built here: avx512 fma";

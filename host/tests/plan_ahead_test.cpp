@@ -13,6 +13,7 @@
 
 #include "host/plugins/plugin_loader.h"
 #include "host/run/bench.h"
+#include "host/run/cpu_affinity.h"
 #include "host/run/plan_ahead.h"
 #include "soafft/peer_extensions.h"
 
