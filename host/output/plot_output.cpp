@@ -1,5 +1,9 @@
+#include <pthread.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <fmt/format.h>
 #include <stdexcept>
@@ -171,8 +175,26 @@ void writePlot(const std::string &path, const RunReport &report) {
 
     FILE *gnuplot = popen("gnuplot", "w");
     if (!gnuplot) throw std::runtime_error("cannot start gnuplot");
-    std::fwrite(script.data(), 1, script.size(), gnuplot);
-    if (pclose(gnuplot) != 0) throw std::runtime_error(fmt::format("gnuplot failed on {}", path));
+    // A gnuplot that ends early (not installed, a bad script) must not end
+    // fftbench by SIGPIPE; gnuplot, started already, keeps its own mask.
+    sigset_t pipe, before;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, &before);
+    const bool sent = std::fwrite(script.data(), 1, script.size(), gnuplot) == script.size() &&
+                      std::fflush(gnuplot) == 0;
+    const int status = pclose(gnuplot);
+    const timespec now{0, 0};
+    while (sigtimedwait(&pipe, nullptr, &now) == SIGPIPE) {
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !sent)
+        throw std::runtime_error(fmt::format("gnuplot failed on {} ({})", path,
+                                             status != -1 && WIFSIGNALED(status)
+                                                 ? fmt::format("signal {}", WTERMSIG(status))
+                                             : status != -1 && WIFEXITED(status) && WEXITSTATUS(status) != 0
+                                                 ? fmt::format("exit status {}", WEXITSTATUS(status))
+                                                 : std::string("it did not take the whole script")));
 }
 
 }  // namespace fftbench
