@@ -89,7 +89,8 @@ TEST(SpecialValues, EveryBackendAgreesExceptOnTheBitsOfNaNs) {
                 const auto first = run(*backends.front(), slot, n, c);
                 const bool nonFinite = std::any_of(first.begin(), first.end(),
                                                    [](std::uint32_t b) { return classOf(b) != 'F'; });
-                EXPECT_EQ(nonFinite, c.nonFinite) << describeSlot(*backends.front(), slot) << ", n " << n << ", " << c.what;
+                EXPECT_EQ(nonFinite, c.nonFinite)
+                    << describeSlot(*backends.front(), slot) << ", n " << n << ", " << c.what;
                 for (std::size_t k = 1; k < backends.size(); ++k) {
                     SCOPED_TRACE(::testing::Message() << describeSlot(*backends[k], slot) << ", n " << n << ", "
                                                       << c.what << ", against " << backends.front()->name);

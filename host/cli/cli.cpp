@@ -80,7 +80,8 @@ std::optional<Command> parseCommandLine(int argc, char **argv, int &status) {
     run->add_option("--threads", settings.threads, "Threads calling at once, arrays of their own each")
         ->check(within(1, 64))
         ->capture_default_str();
-    run->add_option("--timeout", settings.timeoutSeconds, "Seconds a call may take before it counts as hung (at most a day)")
+    run->add_option("--timeout", settings.timeoutSeconds,
+                    "Seconds a call may take before it counts as hung (at most a day)")
         ->check(within(0.001, 86400))
         ->capture_default_str();
     run->add_option("--plan-time-limit", settings.planTimeLimitSeconds,
@@ -91,7 +92,8 @@ std::optional<Command> parseCommandLine(int argc, char **argv, int &status) {
         ->check(within(0, 1))
         ->capture_default_str();
     run->add_option("--seed", settings.seed, "Seed of the random input")->capture_default_str();
-    run->add_option("--reference", settings.reference, "Entry of the run whose speed the ratios divide by ('' for none)")
+    run->add_option("--reference", settings.reference,
+                    "Entry of the run whose speed the ratios divide by ('' for none)")
         ->capture_default_str();
     run->add_option("--bound-from", settings.boundFrom, "Report the memory bound from this N on (above 2^24: never)")
         ->check(within(16, 1 << 30))

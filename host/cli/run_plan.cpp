@@ -70,7 +70,8 @@ RunPlan planRun(const Command &command, const std::function<void(const std::stri
                 throw UsageError(fmt::format("{} has no entry in slot {}", paths[i], s));
         plan.targets.push_back(target);
     }
-    if (command.referenceGiven && !command.settings.reference.empty()) requireReference(plan, command.settings.reference);
+    if (command.referenceGiven && !command.settings.reference.empty())
+        requireReference(plan, command.settings.reference);
     return plan;
 }
 
