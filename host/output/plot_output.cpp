@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fmt/format.h>
 #include <stdexcept>
 
@@ -31,6 +33,15 @@ std::string terminalFor(const std::string &path) {
     if (ext == "svg") return "svg size 1200,1300 dynamic enhanced font 'sans,11' background rgb 'white'";
     if (ext == "png") return "pngcairo size 1200,1300 enhanced font 'sans,10'";
     throw std::runtime_error(fmt::format("plot file {}: use .svg or .png", path));
+}
+
+// What went wrong with a gnuplot that ended with `status` (pclose) after
+// it was or was not sent the whole script; "" for nothing.
+std::string gnuplotFailure(int status, bool sent) {
+    if (status == -1) return std::strerror(errno);
+    if (WIFSIGNALED(status)) return fmt::format("signal {}", WTERMSIG(status));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return fmt::format("exit status {}", WEXITSTATUS(status));
+    return sent ? "" : "it did not take the whole script";
 }
 
 }  // namespace
@@ -188,13 +199,8 @@ void writePlot(const std::string &path, const RunReport &report) {
     while (sigtimedwait(&pipe, nullptr, &now) == SIGPIPE) {
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !sent)
-        throw std::runtime_error(fmt::format("gnuplot failed on {} ({})", path,
-                                             status != -1 && WIFSIGNALED(status)
-                                                 ? fmt::format("signal {}", WTERMSIG(status))
-                                             : status != -1 && WIFEXITED(status) && WEXITSTATUS(status) != 0
-                                                 ? fmt::format("exit status {}", WEXITSTATUS(status))
-                                                 : std::string("it did not take the whole script")));
+    const std::string failure = gnuplotFailure(status, sent);
+    if (!failure.empty()) throw std::runtime_error("gnuplot failed (" + failure + ")");
 }
 
 }  // namespace fftbench
