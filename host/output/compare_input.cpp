@@ -24,7 +24,7 @@ const char *fileKind(mode_t mode) {
     if (S_ISFIFO(mode)) return "a FIFO";
     if (S_ISSOCK(mode)) return "a socket";
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    return "not a regular file";
+    return "a special file";
 }
 
 // The bytes of a regular file. Anything else is refused before it is read,
@@ -34,12 +34,12 @@ std::string readRegularFile(const std::string &path) {
     auto fail = [&](const std::string &why) { return CompareInputError(fmt::format("{}: {}", path, why)); };
     struct stat st;
     if (stat(path.c_str(), &st) != 0) throw fail(fmt::format("cannot read it ({})", std::strerror(errno)));
-    if (!S_ISREG(st.st_mode)) throw fail(fmt::format("{}, not a run's JSON file", fileKind(st.st_mode)));
+    if (!S_ISREG(st.st_mode)) throw fail(fmt::format("{}; compare reads only a regular file", fileKind(st.st_mode)));
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) throw fail(fmt::format("cannot read it ({})", std::strerror(errno)));
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        throw fail("not a regular file, not a run's JSON file");
+        throw fail("not a regular file any more; compare reads only a regular file");
     }
     std::string bytes;
     char buffer[1 << 16];
