@@ -4,14 +4,49 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <cmath>
+
 #include "host/plugins/default_paths.h"
 #include "host/run/cpu_affinity.h"
 
 namespace fftbench {
+namespace {
+
+// A number from `low` to `high`, both included: NaN and infinities are
+// outside every range (CLI::Range lets NaN through).
+CLI::Validator within(double low, double high) {
+    return CLI::Validator(
+        [low, high](std::string &text) {
+            double value = 0;
+            if (CLI::detail::lexical_cast(text, value) && std::isfinite(value) && value >= low && value <= high)
+                return std::string();
+            return fmt::format("{} is not a number from {} to {}", text, low, high);
+        },
+        fmt::format("{} to {}", low, high));
+}
+
+// A list option parsed, its errors naming it; an empty list is an error
+// too, not the default.
+template <typename Parse>
+auto parseList(const char *option, const std::string &text, Parse parse) {
+    try {
+        return parse(text);
+    } catch (const UsageError &e) {
+        throw UsageError(fmt::format("{} '{}': {}", option, text, e.what()));
+    }
+}
+
+constexpr const char *kExitStatuses =
+    "Exit status: 0 done; 1 --strict and a result failed, or another error; 2 a bad option, "
+    "plug-in or input file, before anything is timed; 3 a result could not be written (an "
+    "output file, or stdout), which outranks 1.";
+
+}  // namespace
 
 std::optional<Command> parseCommandLine(int argc, char **argv, int &status) {
     CLI::App app{"fftbench: times, checks and compares FFT plug-ins"};
     app.require_subcommand(1);
+    app.footer(kExitStatuses);
     Command c;
     RunSettings &settings = c.settings;
     c.wisdomPath = defaultWisdomPath();
@@ -31,29 +66,42 @@ std::optional<Command> parseCommandLine(int argc, char **argv, int &status) {
                     "Plug-in files, .so or 32-bit Windows .dll (default: libsoafft.so beside fftbench)");
     run->add_option("--entries", c.entries, "Slots of the named plug-ins, e.g. 0,2-3 (default: all named)");
     run->add_option("--sizes", sizesText, "Sizes, e.g. 64,1024 or 16..2^20 (default: 16..65536)");
-    run->add_option("--min-time", minTimeMs, "Least duration of one timed call, ms")->capture_default_str();
-    run->add_option("--repeat", settings.repeat, "Timed calls per entry and size")->capture_default_str();
+    run->add_option("--min-time", minTimeMs, "Least duration of one timed call, ms (at most an hour)")
+        ->check(within(0, 3600e3))
+        ->capture_default_str();
+    run->add_option("--repeat", settings.repeat, "Timed calls per entry and size")
+        ->check(within(1, 100000))
+        ->capture_default_str();
     run->add_option("--rounds", settings.rounds,
                     "Times each entry of a size is timed, in turn with the others; the time is the "
                     "median of the rounds, and their spread shows in --json")
+        ->check(within(1, 1000))
         ->capture_default_str();
     run->add_option("--threads", settings.threads, "Threads calling at once, arrays of their own each")
+        ->check(within(1, 64))
         ->capture_default_str();
-    run->add_option("--timeout", settings.timeoutSeconds, "Seconds a call may take before it counts as hung")
+    run->add_option("--timeout", settings.timeoutSeconds,
+                    "Seconds a call may take before it counts as hung (at most a day)")
+        ->check(within(0.001, 86400))
         ->capture_default_str();
     run->add_option("--plan-time-limit", settings.planTimeLimitSeconds,
-                    "Planning limit handed to the FFTW peer, seconds (0: none)")
+                    "Planning limit handed to the FFTW peer, seconds (0: none; at most a day)")
+        ->check(within(0, 86400))
         ->capture_default_str();
     run->add_option("--max-error", settings.maxError, "Largest accepted max|X-Xref|/max|Xref|")
+        ->check(within(0, 1))
         ->capture_default_str();
     run->add_option("--seed", settings.seed, "Seed of the random input")->capture_default_str();
-    run->add_option("--reference", settings.reference, "Entry whose speed the ratios divide by ('' for none)")
+    run->add_option("--reference", settings.reference,
+                    "Entry of the run whose speed the ratios divide by ('' for none)")
         ->capture_default_str();
-    run->add_option("--bound-from", settings.boundFrom, "Report the memory bound from this N on")
+    run->add_option("--bound-from", settings.boundFrom, "Report the memory bound from this N on (above 2^24: never)")
+        ->check(within(16, 1 << 30))
         ->capture_default_str();
     run->add_option("--plan-jobs", settings.planJobs,
                     "FFTW_PATIENT plannings at once, before anything is timed, kept as wisdom "
-                    "(default: the CPUs fftbench may use; 1, or --no-wisdom: each plans in its own timed run)");
+                    "(default: the CPUs fftbench may use; 1, or --no-wisdom: each plans in its own timed run)")
+        ->check(within(1, 1024));
     run->add_flag("--plan-only", c.planOnly,
                   "Plan FFTW_PATIENT ahead into the wisdom files as above, then stop: nothing is timed");
     run->add_option("--cpu", settings.cpu,
@@ -101,7 +149,9 @@ std::optional<Command> parseCommandLine(int argc, char **argv, int &status) {
         c.peerPaths.push_back(defaultPeerPath());
         if (access(defaultNativePeerPath().c_str(), R_OK) == 0) c.peerPaths.push_back(defaultNativePeerPath());
     }
-    settings.sizes = sizesText.empty() ? defaultSizes() : parseSizes(sizesText);
+    settings.sizes = run->count("--sizes") ? parseList("--sizes", sizesText, parseSizes) : defaultSizes();
+    if (run->count("--entries")) parseList("--entries", c.entries, parseSlots);  // chosen in planRun
+    c.referenceGiven = run->count("--reference") != 0;
     settings.minTimeSeconds = minTimeMs / 1e3;
     settings.offsetBytes = parseOffset(offsetText);
     if (!run->count("--plan-jobs")) settings.planJobs = usableCpuCount();
@@ -111,14 +161,7 @@ std::optional<Command> parseCommandLine(int argc, char **argv, int &status) {
     if (c.planOnly && !(c.outputs.csv.empty() && c.outputs.json.empty() && c.outputs.plot.empty() &&
                         c.outputs.markdown.empty()))
         throw UsageError("--plan-only times nothing, so it writes no --csv, --json, --plot or --markdown");
-    if (settings.planJobs < 1) throw UsageError("--plan-jobs must be at least 1");
     if (run->count("--cpu")) requireUsableCpu(settings.cpu);
-    if (settings.repeat < 1) throw UsageError("--repeat must be at least 1");
-    if (settings.rounds < 1) throw UsageError("--rounds must be at least 1");
-    if (settings.threads < 1 || settings.threads > 64) throw UsageError("--threads must be 1 to 64");
-    if (settings.timeoutSeconds <= 0) throw UsageError("--timeout must be positive");
-    if (settings.minTimeSeconds < 0 || settings.planTimeLimitSeconds < 0)
-        throw UsageError("times must not be negative");
     return c;
 }
 

@@ -23,6 +23,7 @@ struct Command {
     std::string wisdomPath;
     bool noPeer = false, noWisdom = false, strict = false;
     bool planOnly = false;  // plan FFTW_PATIENT ahead into wisdom, time nothing
+    bool referenceGiven = false;  // --reference named: it must be an entry of the run
     std::string commandLine;           // argv joined, for the reports
     std::string oldJson, newJson;      // compare: the two runs
 };

@@ -3,7 +3,12 @@
 // parsed in cli.cpp, turned into work in run_plan.cpp, run in bench.cpp and
 // reported by the writers of output.h.
 #include <fmt/format.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <system_error>
 
 #include "host/cli/cli.h"
 #include "host/output/compare.h"
@@ -17,6 +22,23 @@
 using namespace fftbench;
 
 namespace {
+
+// The status of a run whose results could not all be written (README.md,
+// `fftbench --help`).
+constexpr int kNotWritten = 3;
+
+// Flushes stdout; false, after one line on stderr, when what was printed
+// there did not all reach it (a full disk, a closed pipe).
+bool stdoutWritten() {
+    errno = 0;
+    std::cout.flush();
+    const int error = errno;
+    const bool failed = std::fflush(stdout) != 0 || !std::cout || std::ferror(stdout);
+    if (!failed) return true;
+    fmt::print(stderr, "fftbench: cannot write the standard output ({})\n",
+               std::strerror(error ? error : errno ? errno : EIO));
+    return false;
+}
 
 void listPlugin(const Plugin &p) {
     fmt::print("plug-in  {}\ncircuit  {}\ncreator  {}\nentries  {}\n", p.path(), p.circuitSignature(),
@@ -79,9 +101,15 @@ int run(const Command &command) {
     }
     report.command = command.commandLine;
 
+    // The table first, so that a file that cannot be written loses nothing.
     writeTable(std::cout, report);
-    std::cout.flush();
-    outputs.write(report);
+    const bool tableWritten = stdoutWritten();
+    bool filesWritten = true;
+    for (const std::string &failure : outputs.write(report)) {
+        fmt::print(stderr, "fftbench: {}\n", failure);
+        filesWritten = false;
+    }
+    if (!tableWritten || !filesWritten) return kNotWritten;
     if (command.strict)
         for (const EntryResult &r : report.results)
             if (!r.ok() && r.status != Status::NotRun) return 1;
@@ -97,9 +125,18 @@ int main(int argc, char **argv) {
         if (!command) return status;
         if (command->kind == Command::Compare) {
             compareRuns(command->oldJson, command->newJson, std::cout);
-            return 0;
+            return stdoutWritten() ? 0 : kNotWritten;
         }
-        return command->kind == Command::List ? listPlugins(command->plugins) : run(*command);
+        if (command->kind == Command::List) {
+            int listed = 0;
+            try {
+                listed = listPlugins(command->plugins);
+            } catch (const std::system_error &) {
+                if (!std::ferror(stdout)) throw;  // fmt::print throws when stdout fails
+            }
+            return stdoutWritten() ? listed : kNotWritten;
+        }
+        return run(*command);
     } catch (const CompareInputError &e) {
         fmt::print(stderr, "fftbench: {}\n", e.what());
         return 2;

@@ -6,11 +6,10 @@
 
 #include <fmt/format.h>
 
+#include "host/results/results.h"
+
 namespace fftbench {
 namespace {
-
-// Largest accepted size: six arrays of 2^24 floats are 384 MiB per thread.
-constexpr std::int64_t kMaxSize = std::int64_t{1} << 24;
 
 std::vector<std::string> split(const std::string &text, char separator) {
     std::vector<std::string> parts;
@@ -47,7 +46,7 @@ std::int64_t parseSize(const std::string &raw) {
     } else if (!parseInteger(s, value)) {
         throw UsageError(fmt::format("bad size '{}'", s));
     }
-    if (value < 16 || value > kMaxSize || (value & (value - 1)) != 0)
+    if (value < kSmallestSize || value > kLargestSize || (value & (value - 1)) != 0)
         throw UsageError(
             fmt::format("size {} is not a power of two from 16 to 2^24", s));
     return value;

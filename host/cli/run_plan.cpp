@@ -1,8 +1,10 @@
 #include "host/cli/run_plan.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "host/plugins/default_paths.h"
 
@@ -13,6 +15,20 @@ std::string canonical(const std::string &path) {
     std::error_code error;
     const auto c = std::filesystem::weakly_canonical(path, error);
     return error ? path : c.string();
+}
+
+// A --reference given by name must be an entry the run times; otherwise no
+// ratio would be shown, and the user would not learn why.
+void requireReference(const RunPlan &plan, const std::string &reference) {
+    std::vector<std::string> known;
+    for (const BenchTarget &target : plan.targets)
+        for (std::uint32_t s : target.slots) {
+            const std::string &name = target.plugin->slots()[s].name;
+            if (name == reference) return;
+            if (std::find(known.begin(), known.end(), name) == known.end()) known.push_back(name);
+        }
+    throw UsageError(fmt::format("--reference '{}': no entry of this run has that name; its entries: {}", reference,
+                                 known.empty() ? "none" : fmt::format("{}", fmt::join(known, ", "))));
 }
 
 }  // namespace
@@ -54,6 +70,8 @@ RunPlan planRun(const Command &command, const std::function<void(const std::stri
                 throw UsageError(fmt::format("{} has no entry in slot {}", paths[i], s));
         plan.targets.push_back(target);
     }
+    if (command.referenceGiven && !command.settings.reference.empty())
+        requireReference(plan, command.settings.reference);
     return plan;
 }
 

@@ -22,8 +22,9 @@ struct RunPlan {
 std::vector<std::uint32_t> namedSlots(const Plugin &plugin);
 
 // Loads the plug-ins of `command`. A plug-in this machine cannot run is left
-// out after `skipped` is told why; any other load error, or a chosen slot
-// without an entry, throws.
+// out after `skipped` is told why; any other load error, a chosen slot
+// without an entry, or a --reference given that names no entry to be timed,
+// throws.
 RunPlan planRun(const Command &command, const std::function<void(const std::string &)> &skipped);
 
 // Hands the peer its wisdom file and planning limit, which it reads from the

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "host/output/compare_input.h"
 #include "host/results/figures.h"
 #include "host/output/text_width.h"
 
@@ -17,21 +18,6 @@ namespace fftbench {
 namespace {
 
 using nlohmann::json;
-
-json readRun(const std::string &path) {
-    std::ifstream in(path);
-    if (!in) throw CompareInputError(fmt::format("{}: cannot read it", path));
-    json root;
-    try {
-        root = json::parse(in);
-    } catch (const json::exception &) {
-        throw CompareInputError(fmt::format("{}: not JSON", path));
-    }
-    if (!root.is_object() || !root.contains("results") || !root["results"].is_array() ||
-        !root.contains("plugins") || !root["plugins"].is_array())
-        throw CompareInputError(fmt::format("{}: not a `fftbench run --json` file", path));
-    return root;
-}
 
 struct Cell {
     double nsMin = NAN, nsMedian = NAN;
@@ -138,7 +124,7 @@ std::vector<std::string> differences(const json &o, const json &n, const std::ma
 }  // namespace
 
 void compareRuns(const std::string &oldPath, const std::string &newPath, std::ostream &out) {
-    const json o = readRun(oldPath), n = readRun(newPath);
+    const json o = readRunJson(oldPath), n = readRunJson(newPath);
     const auto oldCells = cellsOf(o, oldPath), newCells = cellsOf(n, newPath);
 
     const bool shared = std::any_of(oldCells.begin(), oldCells.end(),

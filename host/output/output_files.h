@@ -1,9 +1,12 @@
-// The files a run writes besides its table. They are opened, and the plot's
-// type checked, before anything is timed, so that a bad path ends a run at
-// once rather than after an hour of measurements.
+// The files a run writes besides its table. Their paths are checked, and the
+// plot's type, before anything is timed, so that a bad path ends a run at
+// once rather than after an hour of measurements; a file that did not exist
+// is not left behind by that check. At the end each file is written whole,
+// every write and its close checked.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/results/results.h"
 
@@ -15,16 +18,22 @@ struct OutputPaths {
 
 class OutputFiles {
 public:
-    // Creates every named file (an existing one is left as it is until the
-    // run writes it) and checks the plot's extension; throws UsageError with
-    // a one-line reason.
+    // Checks that every named file can be written (an existing one is left
+    // as it is, one that did not exist is created and removed again) and the
+    // plot's extension; throws UsageError with a one-line reason.
     explicit OutputFiles(const OutputPaths &paths);
 
-    // Writes every named file; throws std::runtime_error when one fails.
-    void write(const RunReport &report) const;
+    // Writes every named file, each whether or not another failed. One line
+    // for each that failed, naming its option, path and the reason; empty
+    // when all were written.
+    std::vector<std::string> write(const RunReport &report) const;
 
 private:
     OutputPaths paths_;
 };
+
+// Writes `bytes` to `path` (created, or truncated) and closes it; the reason
+// it could not, or "" when every byte was written.
+std::string writeWholeFile(const std::string &path, const std::string &bytes);
 
 }  // namespace fftbench

@@ -1,6 +1,12 @@
+#include <pthread.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fmt/format.h>
 #include <stdexcept>
 
@@ -27,6 +33,15 @@ std::string terminalFor(const std::string &path) {
     if (ext == "svg") return "svg size 1200,1300 dynamic enhanced font 'sans,11' background rgb 'white'";
     if (ext == "png") return "pngcairo size 1200,1300 enhanced font 'sans,10'";
     throw std::runtime_error(fmt::format("plot file {}: use .svg or .png", path));
+}
+
+// What went wrong with a gnuplot that ended with `status` (pclose) after
+// it was or was not sent the whole script; "" for nothing.
+std::string gnuplotFailure(int status, bool sent) {
+    if (status == -1) return std::strerror(errno);
+    if (WIFSIGNALED(status)) return fmt::format("signal {}", WTERMSIG(status));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return fmt::format("exit status {}", WEXITSTATUS(status));
+    return sent ? "" : "it did not take the whole script";
 }
 
 }  // namespace
@@ -171,8 +186,21 @@ void writePlot(const std::string &path, const RunReport &report) {
 
     FILE *gnuplot = popen("gnuplot", "w");
     if (!gnuplot) throw std::runtime_error("cannot start gnuplot");
-    std::fwrite(script.data(), 1, script.size(), gnuplot);
-    if (pclose(gnuplot) != 0) throw std::runtime_error(fmt::format("gnuplot failed on {}", path));
+    // A gnuplot that ends early (not installed, a bad script) must not end
+    // fftbench by SIGPIPE; gnuplot, started already, keeps its own mask.
+    sigset_t pipe, before;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, &before);
+    const bool sent = std::fwrite(script.data(), 1, script.size(), gnuplot) == script.size() &&
+                      std::fflush(gnuplot) == 0;
+    const int status = pclose(gnuplot);
+    const timespec now{0, 0};
+    while (sigtimedwait(&pipe, nullptr, &now) == SIGPIPE) {
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    const std::string failure = gnuplotFailure(status, sent);
+    if (!failure.empty()) throw std::runtime_error("gnuplot failed (" + failure + ")");
 }
 
 }  // namespace fftbench

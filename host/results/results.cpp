@@ -1,5 +1,7 @@
 #include "host/results/results.h"
 
+#include <algorithm>
+
 namespace fftbench {
 
 const char *statusName(Status status) {
@@ -13,6 +15,17 @@ const char *statusName(Status status) {
     case Status::NotRun: return "not-run";
     }
     return "failed";
+}
+
+std::vector<std::string> statusNames() {
+    // Every value the enumeration may gain, without a list to keep beside
+    // it: statusName names each case and calls any other value "failed".
+    std::vector<std::string> names;
+    for (int value = 0; value < 64; ++value) {
+        const std::string name = statusName(static_cast<Status>(value));
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    return names;
 }
 
 double flopsPerTransform(std::int32_t n) {

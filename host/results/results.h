@@ -18,6 +18,13 @@ enum class Status { Ok, Wrong, OutOfBounds, Crashed, TimedOut, Failed, NotRun };
 // (the arrays break the entry's alignment contract at the chosen offset).
 const char *statusName(Status status);
 
+// Every name statusName gives, in the order of the enumeration.
+std::vector<std::string> statusNames();
+
+// The sizes fftbench runs: powers of two from 16 to 2^24 (six arrays of
+// 2^24 floats are 384 MiB per thread).
+inline constexpr std::int32_t kSmallestSize = 16, kLargestSize = std::int32_t{1} << 24;
+
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // 5 N log2 N: the usual count of real operations of a complex FFT.

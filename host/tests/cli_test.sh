@@ -9,8 +9,12 @@
 #  - a 32-bit Windows plug-in that cannot be run here gets one line on
 #    stderr and the rest of the run goes on;
 #  - --plan-only plans into the wisdom file and times nothing;
-#  - a bad --offset, --cpu or --plan-jobs, and `compare` of a missing, malformed or foreign JSON
-#    file, give one line and status 2; `compare` of two runs gives 0.
+#  - a bad --offset, --cpu or --plan-jobs, any numeric option out of its range
+#    or not finite, an empty list, an unknown --reference, and `compare` of a
+#    missing, malformed or foreign JSON file or of anything but a regular
+#    file, give one line and status 2; `compare` of two runs gives 0;
+#  - an output file or stdout that cannot be written is named on one line,
+#    status 3, after the table; a refused run leaves no output file behind.
 set -u
 fftbench=$1 misbehaving=$2 runner=$3
 out=$(mktemp -d)
@@ -69,9 +73,10 @@ status=$?
     fail "with a DLL that cannot run, stderr: $(cat "$out/stderr")"
 grep -q 'plain DFT .* ok' "$out/table" || fail "the run did not go on without the DLL: $(cat "$out/table")"
 
-# One line and status 2, nothing on stdout: `fftbench ARGS...`.
+# One line and status 2, nothing on stdout: `fftbench ARGS...`, within a
+# minute.
 one_line_status_2() {
-    "$fftbench" "$@" >"$out/stdout" 2>"$out/stderr"
+    timeout 60 "$fftbench" "$@" >"$out/stdout" 2>"$out/stderr"
     status=$?
     [ $status -eq 2 ] || fail "$*: status $status, not 2"
     [ "$(wc -l <"$out/stderr")" -eq 1 ] || fail "$*: stderr is not one line: $(cat "$out/stderr")"
@@ -84,6 +89,76 @@ for option in "--cpu -1" "--cpu 100000" "--cpu x" "--plan-jobs 0" "--plan-only -
               "--plan-only --json $out/x.json"; do
     # shellcheck disable=SC2086
     one_line_status_2 run "$misbehaving" --entries 2 --no-peer --sizes 64 --timeout 600 $option
+done
+# Each numeric option out of its range or not finite, an empty list, an
+# unknown reference: one line that names the option and the value.
+while read -r option value; do
+    named="$option.*$value"
+    [ "$value" = "''" ] && value="" named="$option ''"
+    one_line_status_2 run "$misbehaving" --no-peer "$option" "$value"
+    grep -q -- "$named" "$out/stderr" || fail "$option $value: the line does not name both: $(cat "$out/stderr")"
+done <<CASES
+--max-error nan
+--max-error inf
+--max-error -1
+--max-error 2
+--timeout nan
+--timeout 0
+--timeout inf
+--min-time nan
+--min-time inf
+--min-time 1e300
+--min-time -1
+--plan-time-limit nan
+--plan-time-limit -1
+--repeat 0
+--repeat 1e9
+--repeat nan
+--rounds 0
+--rounds 100000
+--threads 0
+--threads 65
+--plan-jobs 1e6
+--bound-from nan
+--seed -1
+--offset nan
+--sizes ''
+--sizes 2^30
+--entries ''
+--entries 16
+--reference no-such-entry
+CASES
+
+# A result that cannot be written: the table still comes first, then one
+# line naming the file, and status 3; a plot through a link to a device too.
+ln -s /dev/full "$out/full.svg"
+for option in "--csv /dev/full" "--json /dev/full" "--markdown /dev/full" "--plot $out/full.svg"; do
+    # shellcheck disable=SC2086
+    "$fftbench" $good $option >"$out/table" 2>"$out/stderr"
+    status=$?
+    [ $status -eq 3 ] || fail "$option: status $status, not 3"
+    [ "$(grep -c '^fftbench: ' "$out/stderr")" -eq 1 ] &&
+        grep -q "^fftbench: $option: not written (No space left on device)$" "$out/stderr" ||
+        fail "$option: no one line naming the file: $(cat "$out/stderr")"
+    grep -q 'plain DFT .* ok' "$out/table" || fail "$option: no table on stdout"
+done
+# shellcheck disable=SC2086
+"$fftbench" $good >/dev/full 2>"$out/stderr"
+status=$?
+[ $status -eq 3 ] || fail "stdout full: status $status, not 3"
+[ "$(wc -l <"$out/stderr")" -eq 1 ] && grep -q '^fftbench: cannot write the standard output' "$out/stderr" ||
+    fail "stdout full: $(cat "$out/stderr")"
+
+# A run refused before it starts leaves no output file behind, and an
+# existing one as it was.
+echo keep >"$out/kept.csv"
+for refused in "--entries 9" "--peer $out/no-such-peer.so" "--reference no-such-entry"; do
+    # shellcheck disable=SC2086
+    "$fftbench" run "$misbehaving" --sizes 64 --json "$out/new-file.json" --csv "$out/kept.csv" $refused \
+        >/dev/null 2>&1
+    [ $? -eq 2 ] || fail "$refused: not refused"
+    [ ! -e "$out/new-file.json" ] || fail "$refused: left $out/new-file.json behind"
+    [ "$(cat "$out/kept.csv")" = keep ] || fail "$refused: changed an existing file"
 done
 
 # --plan-only: FFTW's plans into the wisdom file (both sizes), nothing timed.
@@ -103,7 +178,11 @@ grep -q '^runs differ in offset bytes: 0 | 16$' "$out/compare" || fail "compare:
 grep -q 'misbehaving_plugin  *7  *plain DFT  *128 ' "$out/compare" || fail "compare: no row for slot 7 at 128: $(cat "$out/compare")"
 printf '{"results": [' >"$out/broken.json"
 echo '{"results": []}' >"$out/foreign.json"
-for pair in "$out/old.json $out/missing.json" "$out/broken.json $out/new.json" "$out/old.json $out/foreign.json"; do
+mkfifo "$out/fifo"
+# Anything but a regular file is refused unread: a FIFO without a writer
+# must not hang compare.
+for pair in "$out/old.json $out/missing.json" "$out/broken.json $out/new.json" "$out/old.json $out/foreign.json" \
+            "$out $out/new.json" "$out/old.json $out/fifo" "/proc/self/mem $out/new.json" "$out/old.json /dev/null"; do
     # shellcheck disable=SC2086
     one_line_status_2 compare $pair
 done

@@ -3,6 +3,7 @@
 // reference in both runs. A machine that runs slower as a whole is no change
 // of an entry; an entry that lost speed against an unchanged reference is.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <unistd.h>
 
@@ -119,6 +120,73 @@ TEST_F(Compare, EmulatedRowsAreToldApartFromUncheckedOnes) {
     std::string summary;
     EXPECT_NE(compare(oldRun, newRun, &summary).find("emulated: no speed"), std::string::npos);
     EXPECT_NE(summary.find("0 not checked in both, 2 checked but emulated"), std::string::npos) << summary;
+}
+
+// A run's file changed in one field: compare refuses it with one line that
+// names the field, before it uses any (no value reaches a conversion that
+// could overflow, and no row is dropped silently).
+TEST_F(Compare, EveryFieldReadIsCheckedAndTheFirstBadOneNamed) {
+    using nlohmann::json;
+    std::ostringstream good;
+    writeJson(good, run(1.0, 1.0));
+    {
+        std::ofstream out(dir_ + "/old.json");
+        out << good.str();
+    }
+    const struct {
+        const char *pointer;  // the field changed
+        json value;           // nullptr: removed
+        const char *named;
+    } cases[] = {
+        {"/results/0/slot", 16, "results[0].slot"},
+        {"/results/0/slot", -1, "results[0].slot"},
+        {"/results/0/slot", 1.8e19, "results[0].slot"},
+        {"/results/0/slot", 18446744073709551615ull, "results[0].slot"},
+        {"/results/0/slot", "4", "results[0].slot"},
+        {"/results/0/n", 3, "results[0].n"},
+        {"/results/0/n", 8, "results[0].n"},
+        {"/results/0/n", 1e300, "results[0].n"},
+        {"/results/0/n", 1 << 25, "results[0].n"},
+        {"/results/0/n", 1024.5, "results[0].n"},
+        {"/results/0/status", "weird", "results[0].status"},
+        {"/results/0/status", 0, "results[0].status"},
+        {"/results/0/ns_median", -5, "results[0].ns_median"},
+        {"/results/0/ns_median", "fast", "results[0].ns_median"},
+        {"/results/0/ns_median", 0, "results[0].ns_median"},
+        {"/results/0/ns_min", true, "results[0].ns_min"},
+        {"/results/0/ratio", -1, "results[0].ratio"},
+        {"/results/1/ns_rounds/1", "x", "results[1].ns_rounds[1]"},
+        {"/results/0/emulated", "no", "results[0].emulated"},
+        {"/results/0/plan", json{{"time_limited", 1}}, "results[0].plan.time_limited"},
+        {"/results/0/ratio_vs_time_limited", 0, "results[0].ratio_vs_time_limited"},
+        {"/results/0/plugin", 7, "results[0].plugin"},
+        {"/results/0/entry", nullptr, "results[0].entry is missing"},
+        {"/results/2", "row", "results[2] is not an object"},
+        {"/references/0/n", 100, "references[0].n"},
+        {"/references/1/plugin", nullptr, "references[1].plugin"},
+        {"/plugins/0/label", nullptr, "plugins[0].label"},
+        {"/plugins/1/build", 3, "plugins[1].build"},
+        {"/plugins", json::object(), "no plugins array"},
+    };
+    for (const auto &c : cases) {
+        json changed = json::parse(good.str());
+        const json::json_pointer at(c.pointer);
+        if (c.value.is_null()) changed[at.parent_pointer()].erase(at.back());
+        else changed[at] = c.value;
+        {
+            std::ofstream out(dir_ + "/new.json");
+            out << changed.dump();
+        }
+        std::ostringstream out;
+        try {
+            compareRuns(dir_ + "/old.json", dir_ + "/new.json", out);
+            ADD_FAILURE() << c.pointer << " = " << c.value << " was accepted";
+        } catch (const CompareInputError &e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(c.named), std::string::npos) << c.pointer << ": " << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        }
+    }
 }
 
 }  // namespace
