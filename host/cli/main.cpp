@@ -27,7 +27,8 @@ void listPlugin(const Plugin &p) {
         fmt::print("{:>4}  0x{:03X}  {}\n", slot, p.slots()[slot].flags, p.slots()[slot].name);
 }
 
-// Lists each plug-in; one that cannot be run here gets its line on stderr.
+// Lists each plug-in; one that cannot be run here, or loaded, or described,
+// gets its line on stderr, and the others are listed.
 int listPlugins(std::vector<std::string> paths) {
     if (paths.empty()) paths = {defaultPluginPath(), defaultPeerPath()};
     int status = 0;
@@ -38,7 +39,7 @@ int listPlugins(std::vector<std::string> paths) {
             if (!first) fmt::print("\n");
             first = false;
             listPlugin(*plugin);
-        } catch (const PluginUnavailable &e) {
+        } catch (const PluginError &e) {
             std::cout.flush();
             fmt::print(stderr, "fftbench: {}\n", e.what());
             status = 2;
@@ -82,6 +83,8 @@ int run(const Command &command) {
     writeTable(std::cout, report);
     std::cout.flush();
     outputs.write(report);
+    // The others ran; the plug-in left out was told on stderr, and the status says so.
+    if (plan.broken) return 2;
     if (command.strict)
         for (const EntryResult &r : report.results)
             if (!r.ok() && r.status != Status::NotRun) return 1;
