@@ -61,8 +61,9 @@ std::string describeFpControlChange(const FpControl &before, const FpControl &af
     std::string what;
     char text[96];
     if ((before.mxcsr ^ after.mxcsr) & kMxcsrControl) {
-        std::snprintf(text, sizeof text, "MXCSR 0x%04x -> 0x%04x", static_cast<unsigned>(before.mxcsr),
-                      static_cast<unsigned>(after.mxcsr));
+        std::snprintf(text, sizeof text, "MXCSR 0x%04x -> 0x%04x",
+                      static_cast<unsigned>(before.mxcsr & kMxcsrControl),
+                      static_cast<unsigned>(after.mxcsr & kMxcsrControl));
         const std::string why = mxcsrChanges(before.mxcsr, after.mxcsr);
         add(what, text + (why.empty() ? "" : " (" + why + ")"));
     }

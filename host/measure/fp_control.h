@@ -21,8 +21,9 @@ FpControl readFpControl();
 void restoreFpControl(const FpControl &state);
 
 // "" when the control bits of `before` and `after` agree (MXCSR's exception
-// flags are not control: any inexact operation sets them); otherwise what
-// changed, e.g. "MXCSR 0x1f80 -> 0x9f80 (flush to zero)".
+// flags are not control: any inexact operation sets them, and they are left
+// out of the values shown); otherwise what changed, e.g.
+// "MXCSR 0x1f80 -> 0x9f80 (flush to zero)".
 std::string describeFpControlChange(const FpControl &before, const FpControl &after);
 
 }  // namespace fftbench
