@@ -72,7 +72,7 @@ std::vector<Damaged> makeDamagedCopies(const std::string &directory) {
             for (int change = 0; change < 4; ++change) {
                 const std::size_t at = region.offset + random() % region.size;
                 bytes[at] = static_cast<char>(bytes[at] ^ static_cast<char>(1 + random() % 255));
-                how += " " + std::to_string(at);
+                how.append(" ").append(std::to_string(at));
             }
             copies.emplace_back(std::move(bytes), how);
         }
