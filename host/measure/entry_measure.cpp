@@ -49,8 +49,8 @@ void EntryMeasurement::checkFpControl(const FpControl &before) {
     const std::string change = describeFpControlChange(before, after);
     if (change.empty()) return;
     restoreFpControl(before);
-    std::lock_guard<std::mutex> lock(fpNoting_);
-    if (fpControl_.empty()) fpControl_ = change;
+    bool noted = false;
+    if (fpNoted_.compare_exchange_strong(noted, true)) fpControl_ = change;
 }
 
 void EntryMeasurement::firstCalls(const EntryCall &call, const std::function<void()> &tick) {

@@ -8,10 +8,10 @@
 // compared with what it was before and put back (fp_control.h).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -68,7 +68,9 @@ private:
     std::int32_t n_;
     RunSettings settings_;
     std::vector<Caller> callers_;
-    std::mutex fpNoting_;
+    // The first change only; taken by one thread (no std::mutex in the
+    // Windows tool chain's thread model).
+    std::atomic<bool> fpNoted_{false};
     std::string fpControl_;
 };
 
