@@ -32,6 +32,21 @@ bool blank(const std::string &line) {
 
 }  // namespace
 
+std::string oneLine(const std::string &text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            out.push_back(c);
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            out += escape;
+        }
+    }
+    return out;
+}
+
 void CapturedOutput::add(const char *bytes, std::size_t count) {
     bytes_ += count;
     const std::size_t toHead = std::min(count, kHeadBytes - std::min(kHeadBytes, head_.size()));
@@ -46,6 +61,7 @@ std::string CapturedOutput::excerpt() const {
     for (std::size_t start = 0; start < head_.size();) {
         const std::size_t end = std::min(head_.find('\n', start), head_.size());
         first = head_.substr(start, end - start);
+        if (!first.empty() && first.back() == '\r') first.pop_back();  // a Windows line end
         if (!blank(first)) break;
         start = end + 1;
     }

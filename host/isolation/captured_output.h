@@ -25,4 +25,9 @@ private:
     std::uint64_t bytes_ = 0;
 };
 
+// `text` with every control character (a newline among them) as \xNN, so
+// that a message made of what a plug-in or a damaged file holds stays on
+// one line.
+std::string oneLine(const std::string &text);
+
 }  // namespace fftbench

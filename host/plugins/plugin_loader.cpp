@@ -67,7 +67,7 @@ runner::Description describeInChild(const std::string &path, double timeoutSecon
     case ChildOutcome::Exited:
         break;
     }
-    if (!outcome.why.empty()) throw PluginBroken(outcome.why);
+    if (!outcome.why.empty()) throw PluginBroken(oneLine(outcome.why));
     // The dynamic loader ends the process itself on some damage, with a
     // message on standard error.
     const std::string said = outcome.output.lastLine();
@@ -135,7 +135,7 @@ std::unique_ptr<Plugin> Plugin::loadThroughRunner(const std::string &path,
     } catch (const RunnerSilent &e) {
         throw PluginUnavailable(fmt::format("{}: through {}: {}", path, runner.back(), e.what()));
     } catch (const std::exception &e) {
-        throw PluginBroken(fmt::format("{}: through {}: {}", path, runner.back(), e.what()));
+        throw PluginBroken(oneLine(fmt::format("{}: through {}: {}", path, runner.back(), e.what())));
     }
     std::unique_ptr<Plugin> plugin(new Plugin);
     plugin->path_ = path;

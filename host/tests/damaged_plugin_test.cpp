@@ -137,8 +137,10 @@ TEST(DamagedPlugins, NeitherEndNorHangFftbenchAndTheGoodOneIsReported) {
         for (const auto &arguments : {list, run}) {
             const Ran r = runFftbench(arguments, directory);
             const std::string what = arguments[0] + " with " + d.how + "\nstderr: " + r.err;
-            ASSERT_FALSE(r.hung) << what;
-            ASSERT_TRUE(WIFEXITED(r.status)) << what << "\nended by signal " << WTERMSIG(r.status);
+            if (r.hung || !WIFEXITED(r.status)) {
+                ADD_FAILURE() << what << (r.hung ? "\nhung" : "\nended by signal ") << WTERMSIG(r.status);
+                continue;
+            }
             const int status = WEXITSTATUS(r.status);
             EXPECT_TRUE(status == 0 || status == 2) << what << "\nstatus " << status;
             if (status == 2) {
@@ -152,7 +154,10 @@ TEST(DamagedPlugins, NeitherEndNorHangFftbenchAndTheGoodOneIsReported) {
                           std::string::npos) << what << "\nstdout: " << r.out;
             } else {
                 const std::size_t row = r.out.find("\nsoafft ");
-                ASSERT_NE(row, std::string::npos) << what << "\nstdout: " << r.out;
+                if (row == std::string::npos) {
+                    ADD_FAILURE() << what << "\nno row of the good plug-in; stdout: " << r.out;
+                    continue;
+                }
                 const std::string line = r.out.substr(row + 1, r.out.find('\n', row + 1) - row - 1);
                 EXPECT_NE(line.find(" 0  周波数/基数2/バタフライ5/SOA/SSE "), std::string::npos) << what << "\n" << line;
                 EXPECT_EQ(line.substr(line.size() - 4), "  ok") << what << "\n" << line;

@@ -49,8 +49,8 @@ for expected in '0,crash,.*crashed,EXCEPTION_ACCESS_VIOLATION' \
                 '5,wrong result,.*wrong' \
                 '6,write source,.*out-of-bounds,wrote into the source arrays' \
                 '7,plain DFT,.*,ok,' \
-                '9,print,.*,ok,"printed [0-9]* bytes: ""misbehaving slot 9 on std' \
-                '10,flush to zero,.*fp-control-changed,MXCSR 0x1f80 -> 0x9fc0 (flush to zero, denormals are zero)' \
+                '9,print,.*,ok,"printed [0-9]* bytes: ""misbehaving slot 9 on std[a-z]*""",' \
+                '10,flush to zero,.*fp-control-changed,"MXCSR 0x1f80 -> 0x9fc0 (flush to zero, denormals are zero)"' \
                 '11,x87 precision,.*fp-control-changed,x87 control word 0x0[23]7f -> 0x007f (24-bit precision)'; do
     grep -q "$expected" "$out/misbehaving.csv" || fail "misbehaving.dll: no line matching $expected"
 done
