@@ -6,13 +6,15 @@
 namespace fftbench {
 namespace {
 
-constexpr std::size_t kHeadBytes = 4096, kTailBytes = 1024, kLineChars = 80;
+// An excerpt goes into a table cell; a last line is a whole message (the
+// dynamic loader's are over a hundred characters).
+constexpr std::size_t kHeadBytes = 4096, kTailBytes = 1024, kExcerptChars = 80, kLastLineChars = 240;
 
-// Printable ASCII as it is, everything else as \xNN, at most kLineChars
-// characters of the original: the line goes into a table cell and a CSV field.
-std::string escapedLine(const std::string &line) {
+// Printable ASCII as it is, everything else as \xNN, at most `limit`
+// characters of the original.
+std::string escapedLine(const std::string &line, std::size_t limit) {
     std::string out;
-    for (std::size_t i = 0; i < line.size() && i < kLineChars; ++i) {
+    for (std::size_t i = 0; i < line.size() && i < limit; ++i) {
         const auto c = static_cast<unsigned char>(line[i]);
         if (c >= 0x20 && c < 0x7F && c != '\\') {
             out.push_back(static_cast<char>(c));
@@ -22,7 +24,7 @@ std::string escapedLine(const std::string &line) {
             out += escape;
         }
     }
-    if (line.size() > kLineChars) out += "...";
+    if (line.size() > limit) out += "...";
     return out;
 }
 
@@ -65,7 +67,7 @@ std::string CapturedOutput::excerpt() const {
         if (!blank(first)) break;
         start = end + 1;
     }
-    return "printed " + std::to_string(bytes_) + " bytes: \"" + escapedLine(first) + "\"";
+    return "printed " + std::to_string(bytes_) + " bytes: \"" + escapedLine(first, kExcerptChars) + "\"";
 }
 
 std::string CapturedOutput::lastLine() const {
@@ -74,7 +76,7 @@ std::string CapturedOutput::lastLine() const {
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
         const std::size_t newline = text.rfind('\n');
         std::string line = text.substr(newline == std::string::npos ? 0 : newline + 1);
-        if (!blank(line) || newline == std::string::npos) return blank(line) ? "" : escapedLine(line);
+        if (!blank(line) || newline == std::string::npos) return blank(line) ? "" : escapedLine(line, kLastLineChars);
         text.erase(newline);
     }
 }
