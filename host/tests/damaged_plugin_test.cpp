@@ -1,6 +1,7 @@
 // fftbench given damaged copies of the real library beside a good one: cut
-// short, or with bytes changed in the program headers, the dynamic section
-// and the dynamic symbol table, found from the ELF headers. Made at test
+// short, or with bytes changed in the program headers, the dynamic section,
+// the dynamic symbol table and its hash, or the relocations, found from the
+// ELF headers. Made at test
 // time from the build's libsoafft.so, the bytes chosen by a fixed seed.
 // Neither `list` nor `run` may die by a signal or hang, each ends with its
 // own status (0, or 2 with a line naming the damaged file), and the good
@@ -12,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -32,7 +35,8 @@ struct Region {
     std::size_t offset, size;
 };
 
-// The program headers, the dynamic section and the dynamic symbol table.
+// The program headers, the dynamic section, the dynamic symbol table and its
+// hash, and the first table of relocations.
 std::vector<Region> elfRegions(const Bytes &file) {
     Elf64_Ehdr header;
     std::memcpy(&header, file.data(), sizeof header);
@@ -46,6 +50,13 @@ std::vector<Region> elfRegions(const Bytes &file) {
         Elf64_Shdr section;
         std::memcpy(&section, file.data() + header.e_shoff + i * header.e_shentsize, sizeof section);
         if (section.sh_type == SHT_DYNSYM) regions.push_back({"dynamic symbols", section.sh_offset, section.sh_size});
+        if (section.sh_type == SHT_GNU_HASH) regions.push_back({"symbol hash", section.sh_offset, section.sh_size});
+        // The dynamic loader ends the process with an assertion on some of
+        // these, rather than returning an error.
+        if (section.sh_type == SHT_RELA && std::none_of(regions.begin(), regions.end(), [](const Region &r) {
+                return std::string(r.what) == "relocations";
+            }))
+            regions.push_back({"relocations", section.sh_offset, section.sh_size});
     }
     return regions;
 }
@@ -63,10 +74,10 @@ std::vector<Damaged> makeDamagedCopies(const std::string &directory) {
         copies.emplace_back(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length)),
                             "cut to " + std::to_string(length) + " bytes");
     const std::vector<Region> regions = elfRegions(good);
-    EXPECT_EQ(regions.size(), 3u) << "the library lacks a dynamic section or symbol table";
+    EXPECT_EQ(regions.size(), 5u) << "the library lacks a dynamic section, symbol table, hash or relocations";
     std::mt19937 random(26);
     for (const Region &region : regions)
-        for (int copy = 0; copy < 10; ++copy) {
+        for (int copy = 0; copy < 8; ++copy) {
             Bytes bytes = good;
             std::string how = std::string(region.what) + ", bytes changed at";
             for (int change = 0; change < 4; ++change) {
@@ -104,6 +115,8 @@ Ran runFftbench(const std::vector<std::string> &arguments, const std::string &di
     std::vector<char *> argv;
     for (std::string &w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
+    std::fflush(stdout);  // or the child's freopen writes it a second time
+    std::fflush(stderr);
     const pid_t pid = fork();
     if (pid == 0) {
         if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(126);
