@@ -14,7 +14,9 @@
 #include <vector>
 #include <xmmintrin.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -100,6 +102,12 @@ SOAFFT_EXPORT void runEntry(uint32_t entry, int32_t n, const float *srcRe, const
     if (entry == 9) {
         std::fputs("misbehaving slot 9 on stdout\n", stdout);
         std::fflush(stdout);
+#ifdef _WIN32
+        // And past the C run-time, on the process's standard output handle.
+        const char line[] = "misbehaving slot 9 on the standard output handle\n";
+        DWORD written = 0;
+        WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line, sizeof line - 1, &written, nullptr);
+#endif
         std::fputs("misbehaving slot 9 on stderr\n", stderr);
     }
     for (int32_t loop = 0; loop < loops; ++loop) {
