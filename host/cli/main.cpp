@@ -56,7 +56,7 @@ int planOnly(const Command &command) {
     });
     planAhead(plan.targets, command.settings, command.settings.planJobs,
               [](std::size_t done, std::size_t total, const AheadPlan &p) { reportAheadPlan(stderr, done, total, p); });
-    return 0;
+    return plan.broken ? 2 : 0;
 }
 
 int run(const Command &command) {
