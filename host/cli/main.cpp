@@ -49,7 +49,8 @@ void listPlugin(const Plugin &p) {
         fmt::print("{:>4}  0x{:03X}  {}\n", slot, p.slots()[slot].flags, p.slots()[slot].name);
 }
 
-// Lists each plug-in; one that cannot be run here gets its line on stderr.
+// Lists each plug-in; one that cannot be run here, or loaded, or described,
+// gets its line on stderr, and the others are listed.
 int listPlugins(std::vector<std::string> paths) {
     if (paths.empty()) paths = {defaultPluginPath(), defaultPeerPath()};
     int status = 0;
@@ -60,7 +61,7 @@ int listPlugins(std::vector<std::string> paths) {
             if (!first) fmt::print("\n");
             first = false;
             listPlugin(*plugin);
-        } catch (const PluginUnavailable &e) {
+        } catch (const PluginError &e) {
             std::cout.flush();
             fmt::print(stderr, "fftbench: {}\n", e.what());
             status = 2;
@@ -77,7 +78,7 @@ int planOnly(const Command &command) {
     });
     planAhead(plan.targets, command.settings, command.settings.planJobs,
               [](std::size_t done, std::size_t total, const AheadPlan &p) { reportAheadPlan(stderr, done, total, p); });
-    return 0;
+    return plan.broken ? 2 : 0;
 }
 
 int run(const Command &command) {
@@ -110,6 +111,8 @@ int run(const Command &command) {
         filesWritten = false;
     }
     if (!tableWritten || !filesWritten) return kNotWritten;
+    // The others ran; the plug-in left out was told on stderr, and the status says so.
+    if (plan.broken) return 2;
     if (command.strict)
         for (const EntryResult &r : report.results)
             if (!r.ok() && r.status != Status::NotRun) return 1;

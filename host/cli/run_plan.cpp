@@ -7,6 +7,7 @@
 #include <fmt/ranges.h>
 
 #include "host/plugins/default_paths.h"
+#include "soafft/peer_extensions.h"
 
 namespace fftbench {
 namespace {
@@ -56,9 +57,13 @@ RunPlan planRun(const Command &command, const std::function<void(const std::stri
     RunPlan plan;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         try {
-            plan.plugins.push_back(Plugin::load(paths[i]));
+            plan.plugins.push_back(Plugin::load(paths[i], command.settings.timeoutSeconds));
         } catch (const PluginUnavailable &e) {
             skipped(e.what());
+            continue;
+        } catch (const PluginBroken &e) {
+            skipped(e.what());
+            plan.broken = true;
             continue;
         }
         const Plugin &p = *plan.plugins.back();

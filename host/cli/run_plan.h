@@ -16,14 +16,16 @@ namespace fftbench {
 struct RunPlan {
     std::vector<std::unique_ptr<Plugin>> plugins;
     std::vector<BenchTarget> targets;
+    bool broken = false;  // a plug-in could not be loaded or described, and was left out
 };
 
 // The slots of a plug-in that hold an entry.
 std::vector<std::uint32_t> namedSlots(const Plugin &plugin);
 
-// Loads the plug-ins of `command`. A plug-in this machine cannot run is left
-// out after `skipped` is told why; any other load error, a chosen slot
-// without an entry, or a --reference given that names no entry to be timed,
+// Loads the plug-ins of `command`. A plug-in this machine cannot run, or one
+// that could not be loaded or described (PluginBroken), is left out after
+// `skipped` is told why; a missing file, a chosen slot without an entry, or a
+// --reference given that names no entry to be timed,
 // throws.
 RunPlan planRun(const Command &command, const std::function<void(const std::string &)> &skipped);
 

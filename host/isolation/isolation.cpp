@@ -1,18 +1,11 @@
 #include "host/isolation/isolation.h"
 
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <stdexcept>
 
 #include "host/measure/guard_fault_trap.h"
 
@@ -71,107 +64,68 @@ void ReportChannel::progress() const { send(runner::encodeProgress()); }
 
 void ReportChannel::finish(const runner::Checked &checked) const { send(runner::encode(checked)); }
 
-ChildExit superviseChild(int pid, int fd, double firstTimeout, double timeout,
-                         const std::function<bool(int)> &readMessage,
-                         const std::function<void()> &waiting) {
-    using Clock = std::chrono::steady_clock;
-    ChildExit exit;
-    double allowed = firstTimeout;
-    auto deadline = Clock::now() + std::chrono::duration<double>(allowed);
-    for (;;) {
-        const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
-        if (left <= 0) {
-            exit.timedOut = true;
-            exit.silence = allowed;
-            kill(pid, SIGKILL);
-            break;
-        }
-        pollfd p{fd, POLLIN, 0};
-        const int ready = poll(&p, 1, static_cast<int>(std::min(left, 1.0) * 1000.0) + 1);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0) {
-            if (waiting) waiting();
-            continue;
-        }
-        if (!readMessage(fd)) break;  // the child is gone, or done
-        allowed = timeout;
-        deadline = Clock::now() + std::chrono::duration<double>(allowed);
-    }
-    close(fd);
-    while (waitpid(pid, &exit.status, 0) < 0 && errno == EINTR) {
-    }
-    return exit;
+void ReportChannel::finish(const runner::Description &description) const {
+    send(runner::encode(description));
 }
 
-namespace {
-std::mutex startingChild;
-}  // namespace
+void ReportChannel::fail(const std::string &why) const { send(runner::encodeError(why)); }
 
 ChildOutcome runIsolated(const std::function<void(const ReportChannel &)> &work,
                          double firstTimeout, double timeout, const ChildWatch &watch) {
-    int fds[2];
-    // Children may be started from several threads at once. A child forked
-    // while another thread's pipe still had its write end open here would
-    // keep that end open for its whole life, and the other child's end would
-    // not be seen until both had exited. So a pipe's write end is closed in
-    // this process before any other thread forks.
-    std::unique_lock<std::mutex> starting(startingChild);
-    if (pipe(fds) != 0) throw std::runtime_error("cannot create a pipe");
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t child = fork();
-    if (child < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        throw std::runtime_error("cannot fork");
-    }
-    if (child == 0) {
-        close(fds[0]);
-        reportFd = fds[1];
+    const ChildProcess child = startChild([&](int frames, int output) {
+        dup2(output, 1);
+        dup2(output, 2);
+        close(output);
+        reportFd = frames;
         installGuardFaultTrap(reportFault);
+        const ReportChannel channel(frames);
         try {
-            work(ReportChannel(fds[1]));
+            work(channel);
         } catch (const std::exception &e) {
-            std::fprintf(stderr, "fftbench: %s\n", e.what());
+            channel.fail(e.what());
             _exit(4);
         }
         _exit(0);
-    }
-    close(fds[1]);
-    starting.unlock();
+    });
 
     ChildOutcome outcome;
     bool haveFinal = false, faulted = false;
-    const ChildExit exit = superviseChild(child, fds[0], firstTimeout, timeout, [&](int fd) {
+    ChildExit exit = superviseChild(child, firstTimeout, timeout, [&](int fd) {
         runner::Frame frame;
         try {
             if (!readFrame(fd, frame)) return false;
             if (frame.type == runner::FrameType::Checked) {
                 outcome.checked = runner::decodeChecked(frame.payload);
                 haveFinal = true;
+            } else if (frame.type == runner::FrameType::Description) {
+                outcome.description = runner::decodeDescription(frame.payload);
+                haveFinal = true;
             } else if (frame.type == runner::FrameType::Fault) {
                 outcome.fault = runner::decodeFault(frame.payload);
                 haveFinal = faulted = true;
+            } else if (frame.type == runner::FrameType::Error) {
+                outcome.why = runner::decodeError(frame.payload);
             }
         } catch (const runner::ProtocolError &e) {
             outcome.why = e.what();
-            kill(child, SIGKILL);
+            kill(child.pid, SIGKILL);
             return false;
         }
         if (watch.reported) watch.reported();
         return true;
     }, watch.waiting);
     const int status = exit.status;
-    if (exit.timedOut) {
+    outcome.output = std::move(exit.output);
+    if (faulted) {
+        outcome.kind = ChildOutcome::Faulted;
+    } else if (haveFinal) {
+        outcome.kind = ChildOutcome::Finished;
+    } else if (exit.timedOut) {
         outcome.kind = ChildOutcome::TimedOut;
         outcome.silence = exit.silence;
-    } else if (faulted) {
-        outcome.kind = ChildOutcome::Faulted;
-    } else if (WIFSIGNALED(status)) {
+    } else if (WIFSIGNALED(status) && outcome.why.empty()) {
         outcome.kind = ChildOutcome::Signaled;
         outcome.signal = WTERMSIG(status);
-    } else if (haveFinal && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        outcome.kind = ChildOutcome::Finished;
     } else {
         outcome.kind = ChildOutcome::Exited;
         outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

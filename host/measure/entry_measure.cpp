@@ -44,10 +44,21 @@ EntryMeasurement::EntryMeasurement(std::int32_t n, const RunSettings &settings)
     }
 }
 
+void EntryMeasurement::checkFpControl(const FpControl &before) {
+    const FpControl after = readFpControl();
+    const std::string change = describeFpControlChange(before, after);
+    if (change.empty()) return;
+    restoreFpControl(before);
+    bool noted = false;
+    if (fpNoted_.compare_exchange_strong(noted, true)) fpControl_ = change;
+}
+
 void EntryMeasurement::firstCalls(const EntryCall &call, const std::function<void()> &tick) {
     for (Caller &c : callers_) {
         fillRadix2Twiddles(c.arrays->size(), (*c.arrays)[kTwRe], (*c.arrays)[kTwIm]);
+        const FpControl before = readFpControl();
         call(*c.arrays, 1);
+        checkFpControl(before);
         tick();
     }
 }
@@ -55,7 +66,10 @@ void EntryMeasurement::firstCalls(const EntryCall &call, const std::function<voi
 double EntryMeasurement::single(const EntryCall &call, std::int32_t loops) {
     ArraySet &a = *callers_[0].arrays;
     fillRadix2Twiddles(a.size(), a[kTwRe], a[kTwIm]);
-    return timeOnce([&] { call(a, loops); });
+    const FpControl before = readFpControl();
+    const double seconds = timeOnce([&] { call(a, loops); });
+    checkFpControl(before);
+    return seconds;
 }
 
 // Wall time of all callers running `loops` transforms at once.
@@ -68,11 +82,13 @@ double EntryMeasurement::together(const EntryCall &call, std::int32_t loops) {
         ArraySet &a = *callers_[t].arrays;
         fillRadix2Twiddles(a.size(), a[kTwRe], a[kTwIm]);
         ready.fetch_add(1);
+        const FpControl before = readFpControl();
         while (ready.load() < count) {
         }
         starts[t] = Clock::now();
         call(a, loops);
         ends[t] = Clock::now();
+        checkFpControl(before);
     });
     return std::chrono::duration<double>(*std::max_element(ends.begin(), ends.end()) -
                                          *std::min_element(starts.begin(), starts.end()))
@@ -122,6 +138,7 @@ Measurement EntryMeasurement::measure(const EntryCall &call, const std::function
                 m.damaged += (m.damaged.empty() ? "" : ",") + name;
         }
     }
+    m.fpControl = fpControl_;
     return m;
 }
 

@@ -3,15 +3,19 @@
 // fftbench cannot load itself. Arrays per calling thread between guard pages,
 // filled from the seed; untimed first calls (in which a peer plans); the
 // per-call preparation timed with loops = 0; calibration; timed calls; and
-// the checks of the guards and of the source arrays afterwards.
+// the checks of the guards and of the source arrays afterwards. Around every
+// call, on the thread that makes it, the floating-point control state is
+// compared with what it was before and put back (fp_control.h).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/measure/fp_control.h"
 #include "host/measure/guarded_arrays.h"
 #include "host/measure/run_settings.h"
 
@@ -26,6 +30,7 @@ struct Measurement {
     double prepNs = 0;               // what one call does whatever its loops
     std::uint32_t sourceChanged = 0; // bit per caller whose source was written
     std::string damaged;             // "dstIm,twRe": arrays with a written canary
+    std::string fpControl;           // the first call's change of MXCSR or x87 control word
 };
 
 // The source arrays of caller `t`, as every host of an entry fills them.
@@ -57,10 +62,16 @@ private:
     };
     double single(const EntryCall &call, std::int32_t loops);
     double together(const EntryCall &call, std::int32_t loops);
+    // After a call that began in state `before`: notes a change, restores.
+    void checkFpControl(const FpControl &before);
 
     std::int32_t n_;
     RunSettings settings_;
     std::vector<Caller> callers_;
+    // The first change only; taken by one thread (no std::mutex in the
+    // Windows tool chain's thread model).
+    std::atomic<bool> fpNoted_{false};
+    std::string fpControl_;
 };
 
 }  // namespace fftbench

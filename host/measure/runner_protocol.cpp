@@ -42,7 +42,7 @@ public:
     }
     Writer &figures(const Measurement &m) {
         u32(static_cast<std::uint32_t>(m.loops)).f64(m.nsMin).f64(m.nsMedian).f64(m.prepNs);
-        return u32(m.sourceChanged).text(m.damaged);
+        return u32(m.sourceChanged).text(m.damaged).text(m.fpControl);
     }
     // The frame: header, then the payload written so far.
     std::vector<unsigned char> done() const {
@@ -101,6 +101,7 @@ public:
         m.prepNs = f64();
         m.sourceChanged = u32();
         m.damaged = text();
+        m.fpControl = text();
         return m;
     }
     void end() const {
@@ -130,7 +131,7 @@ std::vector<unsigned char> encode(const Description &d) {
     Writer w(FrameType::Description);
     w.u32(d.circuit).u32(d.entryCount).text(d.creator).u32(static_cast<std::uint32_t>(d.slots.size()));
     for (const SlotRecord &s : d.slots) w.text(s.nameShiftJis).u32(s.flags);
-    return w.done();
+    return w.text(d.peerName).text(d.peerBuild).u32(d.plans ? 1 : 0).done();
 }
 
 std::vector<unsigned char> encode(const Result &r) {
@@ -199,6 +200,9 @@ Description decodeDescription(const std::vector<unsigned char> &payload) {
         s.nameShiftJis = r.text();
         s.flags = r.u32();
     }
+    d.peerName = r.text();
+    d.peerBuild = r.text();
+    d.plans = r.u32() != 0;
     r.end();
     return d;
 }

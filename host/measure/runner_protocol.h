@@ -11,8 +11,10 @@
 //   fftbench-runner run PLUGIN SLOT N SEED MIN_TIME_S REPEAT THREADS [OFFSET]
 //       (OFFSET: bytes past a 64-byte boundary at which every array starts; 0)
 //       -> Progress ... then Result, Fault, Crash or Error
-// A child process of fftbench measures and checks an entry itself:
-//       -> Progress ... then Checked or Fault
+// A child process of fftbench loads and describes a plug-in:
+//       -> Description, or Error
+// or measures and checks an entry itself:
+//       -> Progress ... then Checked, Fault or Error
 #pragma once
 
 #include <array>
@@ -26,7 +28,7 @@
 namespace fftbench::runner {
 
 inline constexpr std::uint32_t kMagic = 0x4E524246;  // "FBRN" in file order
-inline constexpr std::uint16_t kVersion = 1;
+inline constexpr std::uint16_t kVersion = 2;
 inline constexpr std::size_t kHeaderBytes = 12;
 inline constexpr std::uint32_t kMaxPayload = 1u << 30;
 
@@ -54,6 +56,8 @@ struct Description {
     std::uint32_t circuit = 0, entryCount = 0;
     std::string creator;  // Shift-JIS bytes, without terminator
     std::array<SlotRecord, 16> slots{};
+    std::string peerName, peerBuild;  // a peer's getPeerName, getPeerBuild; "" otherwise
+    bool plans = false;               // it exports getPlanningTime
 };
 
 struct Result {

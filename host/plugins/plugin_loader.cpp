@@ -1,14 +1,14 @@
 #include "host/plugins/plugin_loader.h"
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fmt/format.h>
 
+#include "host/isolation/isolation.h"
+#include "host/measure/plugin_exports.h"
 #include "host/plugins/default_paths.h"
 #include "host/plugins/emulation.h"
 #include "host/plugins/pe_image.h"
@@ -17,15 +17,6 @@
 
 namespace fftbench {
 namespace {
-
-void *symbol(void *handle, const std::string &path, const char *name) {
-    void *address = dlsym(handle, name);
-    if (!address) {
-        dlclose(handle);
-        throw PluginError(fmt::format("{}: not a plug-in, it lacks the export {}", path, name));
-    }
-    return address;
-}
 
 std::string labelOf(const std::string &path) {
     std::string stem = std::filesystem::path(path).filename().string();
@@ -57,13 +48,56 @@ std::vector<std::string> windowsRunner(const std::string &path) {
     return {wine, runner};
 }
 
+// The description of a library for this system, given by a child process
+// that loads it; what became of that process when it gave none.
+runner::Description describeInChild(const std::string &path, double timeoutSeconds) {
+    const ChildOutcome outcome = runIsolated(
+        [&](const ReportChannel &channel) { channel.finish(describePlugin(openPlugin(path))); },
+        timeoutSeconds, timeoutSeconds);
+    switch (outcome.kind) {
+    case ChildOutcome::Finished:
+        return outcome.description;
+    case ChildOutcome::TimedOut:
+        throw PluginBroken(fmt::format("{}: no answer within {:g} s while loading and describing it; killed",
+                                       path, outcome.silence));
+    case ChildOutcome::Signaled:
+        throw PluginBroken(fmt::format("{}: {} while loading and describing it", path,
+                                       describeSignal(outcome.signal)));
+    case ChildOutcome::Faulted:
+    case ChildOutcome::Exited:
+        break;
+    }
+    if (!outcome.why.empty()) throw PluginBroken(oneLine(outcome.why));
+    // The dynamic loader ends the process itself on some damage, with a
+    // message on standard error.
+    const std::string said = outcome.output.lastLine();
+    throw PluginBroken(fmt::format("{}: loading it ended the process with status {}{}", path,
+                                   outcome.exitCode, said.empty() ? "" : ": " + said));
+}
+
 }  // namespace
 
-std::unique_ptr<Plugin> Plugin::load(const std::string &path) {
+void Plugin::take(const runner::Description &d) {
+    circuit_ = d.circuit;
+    entryCount_ = d.entryCount;
+    creator_ = shiftJisToUtf8(d.creator);
+    for (std::size_t slot = 0; slot < SOAFFT_SLOT_COUNT; ++slot) {
+        SlotInfo &s = slots_[slot];
+        s.nameShiftJis = d.slots[slot].nameShiftJis;
+        s.name = shiftJisToUtf8(s.nameShiftJis);
+        s.flags = d.slots[slot].flags;
+    }
+    // A peer names itself and its build; the name stands in for the file's.
+    if (!d.peerName.empty()) label_ = d.peerName;
+    build_ = d.peerBuild;
+    plans_ = d.plans;
+}
+
+std::unique_ptr<Plugin> Plugin::load(const std::string &path, double timeoutSeconds) {
     requireFile(path);
     const PeInfo image = inspectImage(path);
     if (image.kind == ImageKind::PeOther)
-        throw PluginError(fmt::format(
+        throw PluginBroken(fmt::format(
             "{}: a Windows image for machine 0x{:04X}; only 32-bit x86 DLLs can be run", path,
             image.machine));
     if (image.kind == ImageKind::Pe32X86) {
@@ -83,50 +117,10 @@ std::unique_ptr<Plugin> Plugin::load(const std::string &path) {
             throw PluginUnavailable(fmt::format("{}; skipped", e.what()));
         }
     }
-    // dlopen searches the library path for a name without a slash; a file
-    // named on the command line is meant as it stands.
-    const std::string openPath = path.find('/') == std::string::npos ? "./" + path : path;
-    void *handle = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
-        throw PluginError(fmt::format("{}: not a loadable library ({})", path, dlerror()));
-
     std::unique_ptr<Plugin> plugin(new Plugin);
     plugin->path_ = path;
     plugin->label_ = labelOf(path);
-    auto circuit = reinterpret_cast<decltype(&::getCircuitSignature)>(
-        symbol(handle, path, "getCircuitSignature"));
-    auto creator = reinterpret_cast<decltype(&::getCreatorSignature)>(
-        symbol(handle, path, "getCreatorSignature"));
-    auto count =
-        reinterpret_cast<decltype(&::getEntryCount)>(symbol(handle, path, "getEntryCount"));
-    auto specs =
-        reinterpret_cast<decltype(&::getEntrySpecs)>(symbol(handle, path, "getEntrySpecs"));
-    plugin->runEntry_ = reinterpret_cast<decltype(&::runEntry)>(symbol(handle, path, "runEntry"));
-    plugin->planningTime_ =
-        reinterpret_cast<GetPlanningTimeFn>(dlsym(handle, PEER_GET_PLANNING_TIME));
-    plugin->handle_ = handle;
-    // A peer names itself and its build; the name stands in for the file's.
-    if (auto name = reinterpret_cast<GetPeerNameFn>(dlsym(handle, PEER_GET_NAME)))
-        if (const char *text = name(); text && *text) plugin->label_ = text;
-    if (auto build = reinterpret_cast<GetPeerBuildFn>(dlsym(handle, PEER_GET_BUILD)))
-        if (const char *text = build()) plugin->build_ = text;
-
-    plugin->circuit_ = circuit();
-    plugin->entryCount_ = count();
-    // Zero-filled and larger than the contract asks, so that a plug-in that
-    // forgets a terminator still yields a bounded string.
-    char signature[64] = {};
-    creator(signature);
-    plugin->creator_ = shiftJisToUtf8(std::string(signature, strnlen(signature, sizeof signature - 1)));
-    EntrySpec table[SOAFFT_SLOT_COUNT];
-    std::memset(table, 0, sizeof table);
-    specs(table);
-    for (std::size_t slot = 0; slot < SOAFFT_SLOT_COUNT; ++slot) {
-        SlotInfo &s = plugin->slots_[slot];
-        s.nameShiftJis.assign(table[slot].name, strnlen(table[slot].name, sizeof table[slot].name));
-        s.name = shiftJisToUtf8(s.nameShiftJis);
-        s.flags = table[slot].flags;
-    }
+    plugin->take(describeInChild(path, timeoutSeconds));
     return plugin;
 }
 
@@ -141,7 +135,7 @@ std::unique_ptr<Plugin> Plugin::loadThroughRunner(const std::string &path,
     } catch (const RunnerSilent &e) {
         throw PluginUnavailable(fmt::format("{}: through {}: {}", path, runner.back(), e.what()));
     } catch (const std::exception &e) {
-        throw PluginError(fmt::format("{}: through {}: {}", path, runner.back(), e.what()));
+        throw PluginBroken(oneLine(fmt::format("{}: through {}: {}", path, runner.back(), e.what())));
     }
     std::unique_ptr<Plugin> plugin(new Plugin);
     plugin->path_ = path;
@@ -149,28 +143,8 @@ std::unique_ptr<Plugin> Plugin::loadThroughRunner(const std::string &path,
     plugin->runner_ = runner;
     plugin->runnerStart_ = std::max(
         5.0, 3 * std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-    plugin->circuit_ = d.circuit;
-    plugin->entryCount_ = d.entryCount;
-    plugin->creator_ = shiftJisToUtf8(d.creator);
-    for (std::size_t slot = 0; slot < SOAFFT_SLOT_COUNT; ++slot) {
-        SlotInfo &s = plugin->slots_[slot];
-        s.nameShiftJis = d.slots[slot].nameShiftJis;
-        s.name = shiftJisToUtf8(s.nameShiftJis);
-        s.flags = d.slots[slot].flags;
-    }
+    plugin->take(d);
     return plugin;
-}
-
-Plugin::~Plugin() {
-    if (handle_) dlclose(handle_);
-}
-
-bool Plugin::planningTime(std::uint32_t slot, std::int32_t n, double &seconds,
-                          std::uint32_t &flags) const {
-    if (!planningTime_) return false;
-    flags = 0;
-    seconds = planningTime_(slot, n, &flags);
-    return seconds >= 0;
 }
 
 }  // namespace fftbench

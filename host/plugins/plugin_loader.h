@@ -1,6 +1,7 @@
-// Loading a plug-in: dlopen, the five exported functions, the optional
-// planning-time export of peers, and the description the plug-in gives of
-// itself.
+// Loading a plug-in: the description it gives of itself, read in a child
+// process that loads it (or through fftbench-runner), so that no damaged
+// file and no hostile code can end fftbench. fftbench's own process never
+// loads a plug-in; its child processes do (host/measure/plugin_exports.h).
 #pragma once
 
 #include <array>
@@ -11,7 +12,7 @@
 
 #include <vector>
 
-#include "soafft/peer_extensions.h"
+#include "host/measure/runner_protocol.h"
 #include "soafft/soafft.h"
 
 namespace fftbench {
@@ -19,6 +20,13 @@ namespace fftbench {
 // The file is missing, is not a library, or lacks an export.
 struct PluginError : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+
+// The file is there, but loading or describing it failed: the loader
+// refused it, it lacks an export, or the process died of a signal or hung.
+// fftbench says so and goes on with the other plug-ins.
+struct PluginBroken : PluginError {
+    using PluginError::PluginError;
 };
 
 // A plug-in this machine cannot run (a Windows DLL where wine cannot run
@@ -37,13 +45,13 @@ struct SlotInfo {
 class Plugin {
 public:
     // A 32-bit Windows DLL goes through fftbench-runner under wine; anything
-    // else is loaded into this process.
-    static std::unique_ptr<Plugin> load(const std::string &path);
+    // else is described by a child process that loads it, which gets
+    // `timeoutSeconds` to do so.
+    static std::unique_ptr<Plugin> load(const std::string &path, double timeoutSeconds = 60.0);
     // Through the runner that `runner` starts, whatever the file is. Throws
     // PluginUnavailable when the runner gives no answer at all.
     static std::unique_ptr<Plugin> loadThroughRunner(const std::string &path,
                                                      const std::vector<std::string> &runner);
-    ~Plugin();
     Plugin(const Plugin &) = delete;
     Plugin &operator=(const Plugin &) = delete;
 
@@ -59,8 +67,8 @@ public:
     std::uint32_t entryCount() const { return entryCount_; }
     const std::array<SlotInfo, SOAFFT_SLOT_COUNT> &slots() const { return slots_; }
 
-    // The command that starts this plug-in's runner; empty when it is loaded
-    // into this process, which alone may call run().
+    // The command that starts this plug-in's runner; empty when fftbench's
+    // child processes load it themselves.
     const std::vector<std::string> &runner() const { return runner_; }
     // Seconds the runner may take to start before its first answer: three
     // times what describing the plug-in took, at least 5 (wine is slow to
@@ -70,30 +78,19 @@ public:
     // empty when it runs on the processor: emulated times are not its speed.
     const std::string &emulation() const { return emulation_; }
 
-    void run(std::uint32_t slot, std::int32_t n, const float *srcRe, const float *srcIm,
-             float *dstRe, float *dstIm, float *twRe, float *twIm, std::int32_t loops) const {
-        runEntry_(slot, n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
-    }
-
     // True for plug-ins that plan in their first call and report it (peers).
-    bool plans() const { return planningTime_ != nullptr; }
-
-    // Planning time the plug-in reports for (slot, n) in this process; false
-    // when it has no such export or has not planned that size.
-    bool planningTime(std::uint32_t slot, std::int32_t n, double &seconds,
-                      std::uint32_t &flags) const;
+    bool plans() const { return plans_; }
 
 private:
     Plugin() = default;
+    void take(const runner::Description &d);
     std::string path_, label_, creator_, build_;
-    void *handle_ = nullptr;
+    bool plans_ = false;
     std::uint32_t circuit_ = 0, entryCount_ = 0;
     std::array<SlotInfo, SOAFFT_SLOT_COUNT> slots_{};
     std::vector<std::string> runner_;
     double runnerStart_ = 0;
     std::string emulation_;
-    decltype(&::runEntry) runEntry_ = nullptr;
-    GetPlanningTimeFn planningTime_ = nullptr;
 };
 
 }  // namespace fftbench

@@ -3,11 +3,11 @@
 // Measuring through it is host/run/runner_client.h.
 #pragma once
 
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "host/isolation/child_process.h"
 #include "host/measure/runner_protocol.h"
 
 namespace fftbench {
@@ -22,16 +22,11 @@ struct RunnerSilent : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-struct RunnerProcess {
-    int pid = -1;
-    int frames = -1;          // read end of the runner's standard output
-    FILE *errors = nullptr;   // its standard error, when captured
-};
-
-// Starts `runner` with `arguments`, its standard output a pipe; standard
-// error goes to a temporary file when `captureErrors`.
-RunnerProcess startRunner(const RunnerCommand &runner, const std::vector<std::string> &arguments,
-                          bool captureErrors);
+// Starts `runner` with `arguments` as a child process (child_process.h): its
+// standard output, where it sends its frames, is the report pipe, and its
+// standard error, where it points the plug-in's standard output, the output
+// pipe.
+ChildProcess startRunner(const RunnerCommand &runner, const std::vector<std::string> &arguments);
 
 // The plug-in's description, read through the runner. Throws
 // std::runtime_error with the runner's reason, or RunnerSilent.

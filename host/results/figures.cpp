@@ -21,7 +21,10 @@ std::string sizeLabel(std::int32_t n) {
 }
 
 std::string verdictText(const EntryResult &r) {
-    if (r.ok()) return r.emulated ? "ok (emulated: no speed)" : "ok";
+    if (r.ok()) {
+        const std::string ok = r.emulated ? "ok (emulated: no speed)" : "ok";
+        return r.detail.empty() ? ok : fmt::format("{}; {}", ok, r.detail);
+    }
     return fmt::format("{}: {}", statusName(r.status), r.detail);
 }
 

@@ -13,6 +13,7 @@ const char *statusName(Status status) {
     case Status::TimedOut: return "timed-out";
     case Status::Failed: return "failed";
     case Status::NotRun: return "not-run";
+    case Status::FpControlChanged: return "fp-control-changed";
     }
     return "failed";
 }

@@ -12,10 +12,12 @@
 
 namespace fftbench {
 
-enum class Status { Ok, Wrong, OutOfBounds, Crashed, TimedOut, Failed, NotRun };
+enum class Status { Ok, Wrong, OutOfBounds, Crashed, TimedOut, Failed, NotRun, FpControlChanged };
 
 // "ok", "wrong", "out-of-bounds", "crashed", "timed-out", "failed", "not-run"
-// (the arrays break the entry's alignment contract at the chosen offset).
+// (the arrays break the entry's alignment contract at the chosen offset),
+// "fp-control-changed" (a call returned with MXCSR or the x87 control word
+// changed).
 const char *statusName(Status status);
 
 // Every name statusName gives, in the order of the enumeration.
@@ -37,7 +39,7 @@ struct EntryResult {
     std::int32_t n = 0;
     int threads = 1;
     Status status = Status::Failed;
-    std::string detail;   // why it is not ok
+    std::string detail;   // why it is not ok; what it printed, if anything
     std::int32_t loops = 0;
     double nsMin = kNaN, nsMedian = kNaN;  // per transform; set only when ok
     std::vector<double> roundNs;           // with --rounds: each round's median, in order

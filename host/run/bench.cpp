@@ -127,7 +127,7 @@ EntryResult runOne(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
     const ChildOutcome outcome =
         plugin.runner().empty()
             ? runIsolated(
-                  [&](const ReportChannel &channel) { measureEntry(plugin, slot, n, used, channel); },
+                  [&](const ReportChannel &channel) { measureEntry(plugin.path(), slot, n, used, channel); },
                   firstTimeout, settings.timeoutSeconds, watch)
             : runThroughRunner(plugin.runner(), plugin.path(), slot, n, used,
                                firstTimeout + plugin.runnerStartSeconds(),

@@ -9,7 +9,7 @@ namespace fftbench {
 
 namespace {
 
-EntryCall callOf(const Plugin &plugin, std::uint32_t slot, std::int32_t n) {
+EntryCall callOf(const PluginExports &plugin, std::uint32_t slot, std::int32_t n) {
     return [&plugin, slot, n](ArraySet &a, std::int32_t loops) {
         plugin.run(slot, n, a[kSrcRe], a[kSrcIm], a[kDstRe], a[kDstIm], a[kTwRe], a[kTwIm], loops);
     };
@@ -17,19 +17,21 @@ EntryCall callOf(const Plugin &plugin, std::uint32_t slot, std::int32_t n) {
 
 }  // namespace
 
-void firstCalls(const Plugin &plugin, std::uint32_t slot, std::int32_t n, EntryMeasurement &measurement,
-                const ReportChannel &channel, runner::Checked &checked) {
+void firstCalls(const PluginExports &plugin, std::uint32_t slot, std::int32_t n,
+                EntryMeasurement &measurement, const ReportChannel &channel, runner::Checked &checked) {
     measurement.firstCalls(callOf(plugin, slot, n), [&] { channel.progress(); });
-    double planSeconds = 0;
+    if (!plugin.planningTime) return;
     std::uint32_t planFlags = 0;
-    if (plugin.planningTime(slot, n, planSeconds, planFlags)) {
+    const double planSeconds = plugin.planningTime(slot, n, &planFlags);
+    if (planSeconds >= 0) {
         checked.planSeconds = planSeconds;
         checked.planFlags = planFlags;
     }
 }
 
-void measureEntry(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
+void measureEntry(const std::string &path, std::uint32_t slot, std::int32_t n,
                   const RunSettings &settings, const ReportChannel &channel) {
+    const PluginExports plugin = openPlugin(path);
     EntryMeasurement measurement(n, settings);
     runner::Checked checked;
     firstCalls(plugin, slot, n, measurement, channel, checked);

@@ -29,9 +29,10 @@ AheadPlan planOne(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
     one.threads = 1;
     const ChildOutcome outcome = runIsolated(
         [&](const ReportChannel &channel) {
+            const PluginExports exports = openPlugin(plugin.path());
             EntryMeasurement measurement(n, one);
             runner::Checked checked;
-            firstCalls(plugin, slot, n, measurement, channel, checked);
+            firstCalls(exports, slot, n, measurement, channel, checked);
             channel.finish(checked);
         },
         settings.timeoutSeconds + firstCallAllowance(plugin, settings), settings.timeoutSeconds);

@@ -57,14 +57,13 @@ ChildOutcome runThroughRunner(const RunnerCommand &runner, const std::string &pl
                               std::uint32_t slot, std::int32_t n, const RunSettings &settings,
                               double firstTimeout, double timeout,
                               const ChildWatch &watch) {
-    RunnerProcess s = startRunner(runner,
+    const ChildProcess child = startRunner(runner,
                       {"run", plugin, std::to_string(slot), std::to_string(n), std::to_string(settings.seed),
                        fmt::format("{:.9g}", settings.minTimeSeconds), std::to_string(settings.repeat),
-                       std::to_string(settings.threads), std::to_string(settings.offsetBytes)},
-                      false);
+                       std::to_string(settings.threads), std::to_string(settings.offsetBytes)});
     ChildOutcome outcome;
     bool answered = false;
-    const ChildExit exit = superviseChild(s.pid, s.frames, firstTimeout, timeout, [&](int fd) {
+    ChildExit exit = superviseChild(child, firstTimeout, timeout, [&](int fd) {
         runner::Frame frame;
         try {
             if (!readFrame(fd, frame)) return false;
@@ -96,11 +95,12 @@ ChildOutcome runThroughRunner(const RunnerCommand &runner, const std::string &pl
         } catch (const runner::ProtocolError &e) {
             outcome.why = std::string("runner: ") + e.what();
             answered = true;
-            kill(s.pid, SIGKILL);
+            kill(child.pid, SIGKILL);
             return false;
         }
     }, watch.waiting);
-    if (exit.timedOut) {
+    outcome.output = std::move(exit.output);
+    if (!answered && exit.timedOut) {
         outcome.kind = ChildOutcome::TimedOut;
         outcome.silence = exit.silence;
     } else if (!answered && WIFSIGNALED(exit.status)) {

@@ -20,8 +20,10 @@ std::string describeFault(const runner::Fault &f) {
 
 }  // namespace
 
-void judge(const ChildOutcome &outcome, double maxError, double timeoutSeconds,
-           EntryResult &result) {
+namespace {
+
+void judgeOutcome(const ChildOutcome &outcome, double maxError, double timeoutSeconds,
+                  EntryResult &result) {
     switch (outcome.kind) {
     case ChildOutcome::TimedOut:
         result.status = Status::TimedOut;
@@ -71,6 +73,9 @@ void judge(const ChildOutcome &outcome, double maxError, double timeoutSeconds,
     } else if (m.sourceChanged) {
         result.status = Status::OutOfBounds;
         result.detail = "wrote into the source arrays";
+    } else if (!m.fpControl.empty()) {
+        result.status = Status::FpControlChanged;
+        result.detail = m.fpControl;
     } else if (std::isnan(c.error)) {
         result.status = Status::Wrong;
         result.detail = "result holds NaN";
@@ -83,6 +88,15 @@ void judge(const ChildOutcome &outcome, double maxError, double timeoutSeconds,
         result.nsMedian = m.nsMedian;
         result.prepNs = m.prepNs;
     }
+}
+
+}  // namespace
+
+void judge(const ChildOutcome &outcome, double maxError, double timeoutSeconds,
+           EntryResult &result) {
+    judgeOutcome(outcome, maxError, timeoutSeconds, result);
+    const std::string printed = outcome.output.excerpt();
+    if (!printed.empty()) result.detail += (result.detail.empty() ? "" : "; ") + printed;
 }
 
 }  // namespace fftbench

@@ -1,6 +1,7 @@
 // Judging an entry's run: what the child reported, or how it ended, becomes
 // a status and a one-line reason. Only a checked, accurate result that wrote
-// nothing outside its arrays is a speed.
+// nothing outside its arrays and left the floating-point control state as it
+// found it is a speed. What the child printed is told in the reason too.
 #pragma once
 
 #include "host/isolation/isolation.h"

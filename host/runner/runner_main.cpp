@@ -3,12 +3,13 @@
 // on standard output (host/measure/runner_protocol.h). The measurement is fftbench's
 // own (host/measure/entry_measure.cpp), compiled into this program.
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "host/measure/entry_measure.h"
+#include "host/measure/plugin_exports.h"
 #include "host/runner/runner_platform.h"
 #include "host/measure/runner_protocol.h"
 
@@ -18,25 +19,6 @@ using namespace fftbench::runner;
 namespace {
 
 void send(const std::vector<unsigned char> &frame) { writeFrameBytes(frame.data(), frame.size()); }
-
-Description describe(const PluginExports &e) {
-    Description d;
-    d.circuit = e.circuit();
-    d.entryCount = e.entryCount();
-    // Zero-filled and larger than the contract asks, so that a plug-in that
-    // forgets a terminator still yields a bounded string.
-    char signature[64] = {};
-    e.creator(signature);
-    d.creator.assign(signature, strnlen(signature, sizeof signature - 1));
-    EntrySpec table[SOAFFT_SLOT_COUNT];
-    std::memset(table, 0, sizeof table);
-    e.entrySpecs(table);
-    for (std::size_t slot = 0; slot < SOAFFT_SLOT_COUNT; ++slot) {
-        d.slots[slot].nameShiftJis.assign(table[slot].name, strnlen(table[slot].name, sizeof table[slot].name));
-        d.slots[slot].flags = table[slot].flags;
-    }
-    return d;
-}
 
 Result measure(const PluginExports &e, std::uint32_t slot, std::int32_t n, const RunSettings &settings) {
     EntryMeasurement measurement(n, settings);
@@ -75,7 +57,9 @@ int main(int argc, char **argv) {
     try {
         const std::string request = argc > 1 ? argv[1] : "";
         if (request == "describe" && argc == 3) {
-            send(encode(describe(loadPlugin(argv[2]))));
+            const PluginExports exports = loadPlugin(argv[2]);
+            installFaultTrap();
+            send(encode(describePlugin(exports)));
             return 0;
         }
         if (request == "run" && (argc == 9 || argc == 10)) {

@@ -5,43 +5,17 @@
 #pragma once
 
 #include <cstddef>
-#include <stdexcept>
 #include <string>
-#include <type_traits>
 
-#include "soafft/soafft.h"
+#include "host/measure/plugin_exports.h"
 
 namespace fftbench::runner {
 
-struct PluginExports {
-    decltype(&::getCircuitSignature) circuit = nullptr;
-    decltype(&::getCreatorSignature) creator = nullptr;
-    decltype(&::getEntryCount) entryCount = nullptr;
-    decltype(&::getEntrySpecs) entrySpecs = nullptr;
-    decltype(&::runEntry) run = nullptr;
-};
+using fftbench::PluginExports;
 
-// Loads the plug-in and finds its five exports; throws std::runtime_error
-// with a one-line reason.
+// Loads the plug-in and finds its exports (host/measure/plugin_exports.h);
+// throws std::runtime_error with a one-line reason.
 PluginExports loadPlugin(const std::string &path);
-
-// The five exports through `lookup(name)`, the platform's symbol look-up;
-// throws std::runtime_error naming the first one missing.
-template <typename Lookup>
-PluginExports bindExports(const std::string &path, Lookup lookup) {
-    PluginExports e;
-    auto bind = [&](auto &function, const char *name) {
-        void *address = lookup(name);
-        if (!address) throw std::runtime_error(path + ": not a plug-in, it lacks the export " + name);
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(address);
-    };
-    bind(e.circuit, "getCircuitSignature");
-    bind(e.creator, "getCreatorSignature");
-    bind(e.entryCount, "getEntryCount");
-    bind(e.entrySpecs, "getEntrySpecs");
-    bind(e.run, "runEntry");
-    return e;
-}
 
 // Takes standard output for the frames and points what the plug-in might
 // print to standard output at standard error instead.

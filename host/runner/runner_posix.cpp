@@ -1,9 +1,7 @@
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
 
 #include "host/measure/guard_fault_trap.h"
 #include "host/runner/runner_platform.h"
@@ -22,12 +20,7 @@ void reportFault(const FaultPlace &place, int, int write) {
 
 }  // namespace
 
-PluginExports loadPlugin(const std::string &path) {
-    const std::string openPath = path.find('/') == std::string::npos ? "./" + path : path;
-    void *handle = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) throw std::runtime_error(path + ": not a loadable library (" + dlerror() + ")");
-    return bindExports(path, [&](const char *name) { return dlsym(handle, name); });
-}
+PluginExports loadPlugin(const std::string &path) { return openPlugin(path); }
 
 void claimFrameOutput() {
     frameFd = dup(1);

@@ -15,6 +15,11 @@
 #    file, give one line and status 2; `compare` of two runs gives 0;
 #  - an output file or stdout that cannot be written is named on one line,
 #    status 3, after the table; a refused run leaves no output file behind.
+#  - what an entry prints stays out of fftbench's table and is told in its row;
+#  - a process an entry started ends with fftbench, also when fftbench is
+#    ended by SIGTERM;
+#  - `list` of a library whose constructor crashes: one line, status 2, and
+#    the other plug-in listed.
 set -u
 fftbench=$1 misbehaving=$2 runner=$3
 out=$(mktemp -d)
@@ -186,6 +191,57 @@ for pair in "$out/old.json $out/missing.json" "$out/broken.json $out/new.json" "
     # shellcheck disable=SC2086
     one_line_status_2 compare $pair
 done
+
+# Slot 9 prints a line on stdout and one on stderr in every call.
+"$fftbench" run "$misbehaving" --entries 7,9 --no-peer --sizes 64 --min-time 0.5 --repeat 2 \
+    --csv "$out/print.csv" >"$out/table" 2>"$out/stderr"
+[ $? -eq 0 ] || fail "printing entry: status not 0"
+[ ! -s "$out/stderr" ] || fail "printing entry: stderr got: $(cat "$out/stderr")"
+[ "$(grep -c 'misbehaving slot 9' "$out/table")" -eq 1 ] &&
+    grep -q '^misbehaving_plugin  *9  *print .*  ok; printed [0-9]* bytes: "misbehaving slot 9 on std' "$out/table" ||
+    fail "printing entry: the table is not clean, or the row does not tell: $(cat "$out/table")"
+grep -q '^misbehaving_plugin,9,print,64,1,ok,"printed [0-9]* bytes: ""misbehaving slot 9 on std' "$out/print.csv" ||
+    fail "printing entry: the CSV row does not tell: $(cat "$out/print.csv")"
+
+# Slot 8 forks a process that sleeps and writes "PID GROUP" to $FFTBENCH_TEST_PIDS.
+running() {  # a process there and not a zombie
+    [ -r "/proc/$1/stat" ] && ! grep -q '^[0-9]* (.*) Z ' "/proc/$1/stat"
+}
+FFTBENCH_TEST_PIDS="$out/pids" "$fftbench" run "$misbehaving" --entries 8 --no-peer --sizes 64 \
+    --min-time 0.5 --repeat 2 --timeout 5 >"$out/table" 2>&1
+[ $? -eq 0 ] || fail "forking entry: status not 0: $(cat "$out/table")"
+grep -q '^misbehaving_plugin  *8  *fork .*  ok$' "$out/table" || fail "forking entry: not ok: $(cat "$out/table")"
+[ -s "$out/pids" ] || fail "forking entry: forked nothing"
+while read -r pid group; do
+    running "$pid" && fail "forking entry: process $pid outlived fftbench" && kill -9 "$pid"
+done <"$out/pids"
+rm -f "$out/pids"
+# The same, timing for ten minutes, ended by SIGTERM once it has forked.
+FFTBENCH_TEST_PIDS="$out/pids" "$fftbench" run "$misbehaving" --entries 8 --no-peer --sizes 64 \
+    --min-time 600000 --repeat 1 --timeout 600 >/dev/null 2>&1 &
+bench=$!
+tries=0
+while [ ! -s "$out/pids" ] && [ $tries -lt 200 ]; do sleep 0.05; tries=$((tries + 1)); done
+kill -TERM $bench
+wait $bench
+status=$?
+[ $status -eq 143 ] || fail "fftbench under SIGTERM: status $status, not 143"
+sleep 0.2
+if read -r pid group <"$out/pids"; then
+    running "$pid" && fail "after SIGTERM: the forked process $pid outlived fftbench" && kill -9 "$pid"
+    running "$group" && fail "after SIGTERM: the entry's process $group outlived fftbench" && kill -9 "$group"
+else
+    fail "under SIGTERM: the entry forked nothing"
+fi
+
+# A constructor that dereferences null: its own line, and the other listed.
+crashing="$(dirname "$misbehaving")/libcrash_on_load_plugin.so"
+"$fftbench" list "$crashing" "$misbehaving" >"$out/stdout" 2>"$out/stderr"
+status=$?
+[ $status -eq 2 ] || fail "list with a crashing constructor: status $status, not 2"
+[ "$(cat "$out/stderr")" = "fftbench: $crashing: SIGSEGV (segmentation fault) while loading and describing it" ] ||
+    fail "list with a crashing constructor, stderr: $(cat "$out/stderr")"
+grep -q '^creator  fftbench tests$' "$out/stdout" || fail "list with a crashing constructor: the other not listed"
 
 [ $failures -eq 0 ] || exit 1
 echo "fftbench command line: all cases passed"

@@ -139,3 +139,31 @@ TEST(Isolation, ChildrenStartedTogetherEachEndOnTheirOwn) {
 
 }  // namespace
 }  // namespace fftbench
+
+namespace fftbench {
+namespace {
+
+// What a child prints is told in one bounded, escaped line, however much it
+// is and whatever bytes it holds; the last line is what a dying loader said.
+TEST(CapturedOutput, TellsABoundedEscapedLineOfWhatWasWritten) {
+    const std::string flood(1 << 20, 'x');
+    const struct {
+        std::string written, excerpt, lastLine;
+    } cases[] = {
+        {"", "", ""},
+        {"\n  \nhello\tworld\x01\r\nlast one\r\n\n", "printed 29 bytes: \"hello\\x09world\\x01\"", "last one"},
+        {flood, "printed 1048576 bytes: \"" + std::string(80, 'x') + "...\"", std::string(240, 'x') + "..."},
+    };
+    for (const auto &c : cases) {
+        CapturedOutput output;
+        for (std::size_t at = 0; at < c.written.size(); at += 4000)
+            output.add(c.written.data() + at, std::min<std::size_t>(4000, c.written.size() - at));
+        EXPECT_EQ(output.bytes(), c.written.size());
+        EXPECT_EQ(output.excerpt(), c.excerpt);
+        EXPECT_EQ(output.lastLine(), c.lastLine);
+    }
+    EXPECT_EQ(oneLine("a\nb\x7F" "c"), "a\\x0Ab\\x7Fc");
+}
+
+}  // namespace
+}  // namespace fftbench

@@ -1,5 +1,6 @@
-// Loading plug-ins: the errors for files that are no plug-in, and the real
-// table of libsoafft.so read back and converted from Shift-JIS.
+// Loading plug-ins: the errors for files that are no plug-in, or whose
+// constructor crashes (in the child that loads it, not in fftbench), and the
+// real table of libsoafft.so read back and converted from Shift-JIS.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,6 +32,7 @@ TEST(Loader, ReportsWhatIsWrongWithTheFile) {
         {"/nonexistent/libnothing.so", "/nonexistent/libnothing.so: no such plug-in file"},
         {text, text + ": not a loadable library"},
         {NO_EXPORT_PLUGIN, std::string(NO_EXPORT_PLUGIN) + ": not a plug-in, it lacks the export runEntry"},
+        {CRASH_ON_LOAD_PLUGIN, std::string(CRASH_ON_LOAD_PLUGIN) + ": SIGSEGV (segmentation fault) while loading"},
     };
     for (const auto &c : cases) EXPECT_EQ(loadError(c.path).rfind(c.message, 0), 0u) << loadError(c.path);
     std::remove(text.c_str());

@@ -323,3 +323,47 @@ TEST(PlotLabels, PlugInsGetFamiliesAndEntriesShadesOfThem) {
 
 }  // namespace
 }  // namespace fftbench
+
+namespace fftbench {
+namespace {
+
+// An entry that returned with the floating-point control state changed is a
+// failure with its reason and no speed in every form, the plot included; what
+// an accurate entry printed is told beside its "ok".
+TEST(Output, AChangedControlStateAndPrintedTextAreToldInEveryForm) {
+    RunReport report = sampleReport();
+    EntryResult &changed = report.results[1];
+    changed.status = Status::FpControlChanged;
+    changed.detail = "MXCSR 0x1f80 -> 0x9f80 (flush to zero)";
+    changed.error = 2e-6;
+    report.results[0].detail = "printed 12 bytes: \"hello\"";
+
+    std::ostringstream table, csv, json, markdown;
+    writeTable(table, report);
+    writeCsv(csv, report);
+    writeJson(json, report);
+    writeMarkdown(markdown, report);
+    EXPECT_NE(table.str().find("  fp-control-changed: MXCSR 0x1f80 -> 0x9f80 (flush to zero)\n"), std::string::npos)
+        << table.str();
+    EXPECT_NE(table.str().find("  ok; printed 12 bytes: \"hello\"\n"), std::string::npos) << table.str();
+    EXPECT_NE(csv.str().find(",fp-control-changed,MXCSR 0x1f80 -> 0x9f80 (flush to zero),,,,,,,"), std::string::npos)
+        << csv.str();
+    const auto results = nlohmann::json::parse(json.str())["results"];
+    EXPECT_EQ(results[1]["status"], "fp-control-changed");
+    EXPECT_EQ(results[1]["detail"], changed.detail);
+    EXPECT_TRUE(results[1]["gflops"].is_null());
+    EXPECT_EQ(results[0]["detail"], "printed 12 bytes: \"hello\"");
+    EXPECT_NE(markdown.str().find("| ✗ fp-control-changed |"), std::string::npos) << markdown.str();
+    EXPECT_NE(markdown.str().find("fp-control-changed: MXCSR 0x1f80 -> 0x9f80 (flush to zero)"), std::string::npos);
+
+    const std::string path = ::testing::TempDir() + "fftbench_fp_plot.svg";
+    writePlot(path, report);
+    std::ifstream in(path);
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(svg.find("soafft #2 Radix4 SSE"), std::string::npos);
+    EXPECT_EQ(svg.find("soafft #0"), std::string::npos);  // no point, no legend entry
+    std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace fftbench

@@ -34,7 +34,7 @@ runner::Frame split(const std::vector<unsigned char> &bytes) {
 
 TEST(RunnerProtocol, HeaderIsMagicVersionTypeAndLengthLittleEndian) {
     const auto bytes = runner::encodeError("no");
-    const unsigned char expected[] = {'F', 'B', 'R', 'N', 1, 0, 6, 0, 6, 0, 0, 0, 2, 0, 0, 0, 'n', 'o'};
+    const unsigned char expected[] = {'F', 'B', 'R', 'N', runner::kVersion, 0, 6, 0, 6, 0, 0, 0, 2, 0, 0, 0, 'n', 'o'};
     ASSERT_EQ(bytes.size(), sizeof expected);
     EXPECT_EQ(std::memcmp(bytes.data(), expected, sizeof expected), 0);
     EXPECT_EQ(runner::decodeError(split(bytes).payload), "no");
@@ -49,6 +49,7 @@ Measurement sampleFigures() {
     m.prepNs = 1e-300;
     m.sourceChanged = 5;
     m.damaged = "dstIm,twRe";
+    m.fpControl = "MXCSR 0x1f80 -> 0x9f80 (flush to zero)";
     return m;
 }
 
@@ -59,6 +60,7 @@ void expectSampleFigures(const Measurement &m) {
     EXPECT_EQ(m.prepNs, 1e-300);
     EXPECT_EQ(m.sourceChanged, 5u);
     EXPECT_EQ(m.damaged, "dstIm,twRe");
+    EXPECT_EQ(m.fpControl, "MXCSR 0x1f80 -> 0x9f80 (flush to zero)");
 }
 
 TEST(RunnerProtocol, ResultKeepsEveryBitOfItsFigures) {
@@ -142,7 +144,7 @@ TEST(RunnerProtocol, ForeignOrDamagedStreamsAreRefused) {
     EXPECT_NO_THROW(decode(bytes));
     auto wrongMagic = bytes, wrongVersion = bytes, wrongType = bytes;
     wrongMagic[0] = 'X';
-    wrongVersion[4] = 2;
+    wrongVersion[4] = runner::kVersion + 1;
     wrongType[6] = 99;
     EXPECT_THROW(decode(wrongMagic), runner::ProtocolError);
     EXPECT_THROW(decode(wrongVersion), runner::ProtocolError);

@@ -1,13 +1,16 @@
 #!/bin/sh
-# fftbench_wine_test.sh PREFIX FFTBENCH RUNNER SOAFFT_DLL MISBEHAVING_DLL
+# fftbench_wine_test.sh PREFIX FFTBENCH RUNNER SOAFFT_DLL MISBEHAVING_DLL CRASH_ON_LOAD_DLL
 #
 # The Linux fftbench runs Windows plug-ins through fftbench-runner.exe under
 # wine: soafft.dll's entries are listed, timed and checked against FFTW, and
 # each broken slot of the misbehaving DLL is reported for what it does while
-# the run goes on. Exits 77 (skipped) with the reason where wine cannot run
+# the run goes on: what it prints on standard output never reaches the
+# runner's frames, and a call that changes MXCSR or the x87 control word is
+# caught by the runner as by fftbench's own children. A DLL whose constructor
+# dereferences null gets one line, and the DLL named beside it is listed. Exits 77 (skipped) with the reason where wine cannot run
 # 32-bit programs or fftbench is not built.
 set -u
-prefix=$1 fftbench=$2 runner=$3 soafft=$4 misbehaving=$5
+prefix=$1 fftbench=$2 runner=$3 soafft=$4 misbehaving=$5 crashing=$6
 if [ -f "$prefix.unusable" ]; then
     echo "skipped: $(cat "$prefix.unusable")"
     exit 77
@@ -46,7 +49,15 @@ for expected in '0,crash,.*crashed,EXCEPTION_ACCESS_VIOLATION' \
                 '4,write before start,.*out-of-bounds,wrote in front of dstIm' \
                 '5,wrong result,.*wrong' \
                 '6,write source,.*out-of-bounds,wrote into the source arrays' \
-                '7,plain DFT,.*,ok,'; do
+                '7,plain DFT,.*,ok,' \
+                '9,print,.*,ok,"printed [0-9]* bytes: ""misbehaving slot 9 on std[a-z]*""",' \
+                '10,flush to zero,.*fp-control-changed,"MXCSR 0x1f80 -> 0x9fc0 (flush to zero, denormals are zero)"' \
+                '11,x87 precision,.*fp-control-changed,x87 control word 0x0[23]7f -> 0x007f (24-bit precision)'; do
     grep -q "$expected" "$out/misbehaving.csv" || fail "misbehaving.dll: no line matching $expected"
 done
+"$fftbench" list "$crashing" "$soafft" >"$out/crashing" 2>"$out/crashing.err"
+[ $? -eq 2 ] || fail "list with crash_on_load.dll: status not 2"
+[ "$(wc -l <"$out/crashing.err")" -eq 1 ] && grep -q "^fftbench: $crashing: " "$out/crashing.err" ||
+    fail "list with crash_on_load.dll: not one line naming it"
+grep -q 'Mowelt 2000/08/09' "$out/crashing" || fail "list with crash_on_load.dll: soafft.dll not listed"
 echo "fftbench ran soafft.dll and misbehaving.dll through $runner"
