@@ -157,7 +157,7 @@ status=$?
 # A run refused before it starts leaves no output file behind, and an
 # existing one as it was.
 echo keep >"$out/kept.csv"
-for refused in "--entries 9" "--peer $out/no-such-peer.so" "--reference no-such-entry"; do
+for refused in "--entries 14" "--peer $out/no-such-peer.so" "--reference no-such-entry"; do
     # shellcheck disable=SC2086
     "$fftbench" run "$misbehaving" --sizes 64 --json "$out/new-file.json" --csv "$out/kept.csv" $refused \
         >/dev/null 2>&1
