@@ -36,8 +36,9 @@ struct SlotInfo {
 
 class Plugin {
 public:
-    // A 32-bit Windows DLL goes through fftbench-runner under wine; anything
-    // else is loaded into this process.
+    // A 32-bit Windows DLL goes through fftbench-runner.exe under wine, an
+    // x86-64 one through fftbench-runner64.exe under wine64; anything else is
+    // loaded into this process.
     static std::unique_ptr<Plugin> load(const std::string &path);
     // Through the runner that `runner` starts, whatever the file is. Throws
     // PluginUnavailable when the runner gives no answer at all.
@@ -49,7 +50,8 @@ public:
 
     const std::string &path() const { return path_; }
     // Short name for tables: the file name without "lib" and ".so"; a DLL's
-    // keeps ".dll", so that it stands apart from the same library for Linux.
+    // keeps ".dll", so that it stands apart from the same library for Linux,
+    // and adds its machine, "soafft.dll (i386)" or "soafft.dll (x86-64)".
     // A peer exporting getPeerName is labelled by what it returns.
     const std::string &label() const { return label_; }
     // What a peer says it was built from (getPeerBuild); empty otherwise.
