@@ -87,6 +87,14 @@ if [ "${1:-}" = "--prepare" ]; then
     # often. It stays 10 minutes after its last client; --finish stops it at
     # the end of the run.
     wineserver -p600 </dev/null >/dev/null 2>&1
+    # The prefix's own processes (services.exe, winedevice.exe, ...) start
+    # with the server's first program and stay while it runs, keeping that
+    # program's standard output open: were it a test's, ctest would wait
+    # for its end until the timeout. So start them now, on /dev/null. (A
+    # 64-bit prefix's; the 32-bit one's have not been seen to.)
+    if [ $arch = win64 ]; then
+        "$wine" wineboot </dev/null >>"$prefix.log" 2>&1
+    fi
     exit 0
 fi
 
