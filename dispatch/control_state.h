@@ -1,8 +1,8 @@
 // The floating-point control state, in this one place: the reads of the SSE
 // control and status register (MXCSR) and of the x87 control word, their
-// bits by name, and the questions the library asks of them. They decide
+// bits by name, and the two questions the library asks of them. Both decide
 // what runs: the radix-4 table store serves only the default SSE control
-// (and, in the 64-bit Windows DLL, x87 rounding to nearest; plugin/twiddles.cpp), and the 32-bit SSE radix-4 networks take their
+// (plugin/twiddles.cpp), and the 32-bit SSE radix-4 networks take their
 // first pass in x87 arithmetic unless double arithmetic gives its results
 // (kernels/radix4_sse_network_choice.h). Nothing here changes the state.
 #pragma once
@@ -55,15 +55,6 @@ constexpr bool sseControlIsDefault(std::uint32_t mxcsrValue) {
     return (mxcsrValue & mxcsr::kControl) == mxcsr::kDefaultControl;
 }
 inline bool sseControlIsDefault() { return sseControlIsDefault(readMxcsr()); }
-
-// Whether the x87 rounding control is to nearest. It enters the radix-4
-// table of the 64-bit Windows DLL: mingw-w64's double sine and cosine are
-// fsin and fcos under the caller's x87 control, whose precision does not
-// change the table (tests/x87_test.cpp) but whose rounding does. glibc's
-// never use the x87.
-constexpr bool x87RoundsToNearest(std::uint16_t x87Control) {
-    return (x87Control & x87::kRounding) == 0;
-}
 
 // Whether double arithmetic gives the x87 results: x87 at 53 bits rounding
 // to nearest, MXCSR rounding to nearest without FTZ or DAZ. Exception masks

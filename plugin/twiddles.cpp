@@ -35,10 +35,6 @@ bool radix4TableIsStored() {
     // The table is a function of n alone under the SSE control that the
     // library computes it with by default; under any other (another
     // rounding, flush to zero) the call builds its own, as it always did.
-    // The 64-bit Windows DLL's sine and cosine round by the x87 control too.
-#if defined(_WIN32)
-    if (!x87RoundsToNearest(readX87Control())) return false;
-#endif
     return sseControlIsDefault();
 #else
     // The store exists in the x86-64 build only (the 32-bit backends build

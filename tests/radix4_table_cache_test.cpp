@@ -20,7 +20,6 @@
 #include "soafft/soafft.h"
 #include "plugin/twiddles.h"
 #include "support/guarded_array.h"
-#include "support/x87_state.h"
 #include "support/run_together.h"
 
 namespace soafft::test {
@@ -192,41 +191,22 @@ TEST(Radix4TableCache, EntriesOnSeveralThreadsLeaveTheModelTable) {
 
 // Rounding towards zero: the store (filled under the default control) is
 // not used; the call builds the table as it always did, which here differs
-// from the model's. The SSE control everywhere; the x87 control where the
-// C library's sine and cosine round by it (mingw-w64's fsin and fcos).
-TEST(Radix4TableCache, OtherRoundingBuildsTheTable) {
+// from the model's.
+TEST(Radix4TableCache, OtherSseControlBuildsTheTable) {
     constexpr std::uint32_t n = 1u << 12;
-    struct Case {
-        const char *control;
-        std::uint32_t mxcsr;
-        std::uint16_t x87;
-    };
-    const Case cases[] = {
-        {"SSE toward zero", mxcsr::kDefaultControl | mxcsr::kRounding, kX87Precision64},
-#if defined(_WIN32)
-        {"x87 toward zero", mxcsr::kDefaultControl, kX87Precision64 | x87::kRounding},
-#endif
-    };
-    TableArrays fromStore(n);
+    TableArrays fromStore(n), prepared(n), built(n);
     prepareRadix4Twiddles(n, fromStore.re.data(), fromStore.im.data());
     ASSERT_TRUE(holdsModelTable(fromStore));
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.control);
-        TableArrays prepared(n), built(n);
-        const unsigned saved = _mm_getcsr();
-        {
-            const ScopedX87Control x87(c.x87);
-            _mm_setcsr(c.mxcsr);
-            EXPECT_FALSE(radix4TableIsStored());
-            prepareRadix4Twiddles(n, prepared.re.data(), prepared.im.data());
-            buildRadix4Twiddles(n, built.re.data(), built.im.data());
-            _mm_setcsr(saved);
-        }
-        EXPECT_TRUE(radix4TableIsStored());
-        EXPECT_EQ(prepared.re.bits(), built.re.bits());
-        EXPECT_EQ(prepared.im.bits(), built.im.bits());
-        EXPECT_NE(prepared.re.bits(), fromStore.re.bits());
-    }
+    const unsigned saved = _mm_getcsr();
+    _mm_setcsr((saved & ~0x6000u) | 0x6000u);
+    EXPECT_FALSE(sseControlIsDefault());
+    prepareRadix4Twiddles(n, prepared.re.data(), prepared.im.data());
+    buildRadix4Twiddles(n, built.re.data(), built.im.data());
+    _mm_setcsr(saved);
+    EXPECT_TRUE(sseControlIsDefault());
+    EXPECT_EQ(prepared.re.bits(), built.re.bits());
+    EXPECT_EQ(prepared.im.bits(), built.im.bits());
+    EXPECT_NE(prepared.re.bits(), fromStore.re.bits());
 }
 
 }  // namespace

@@ -73,9 +73,9 @@ TEST(X87Twiddles, MatchModelForAllSizes) {
 // and rounding to nearest, at every size up to 2^22 where the tests run
 // natively (in the 32-bit programs, which may run under an emulator, up to
 // 2^16). Both write exactly the 3n/4 positions of the table. mingw-w64's
-// sine and cosine are fsin and fcos at the caller's precision control, each
-// result rounded to double: on x86-64 the table is the same at 24, 53 and 64
-// bits.
+// sine and cosine are fsin and fcos under the caller's x87 control word,
+// each result rounded to double by it: on x86-64 the table is the same under
+// every precision and rounding control.
 TEST(X87Twiddles, DoubleSineAndCosineGiveTheSameTable) {
 #if defined(__i386__)
     constexpr std::uint32_t kLargest = 1u << 16;
@@ -85,7 +85,8 @@ TEST(X87Twiddles, DoubleSineAndCosineGiveTheSameTable) {
 #if defined(__i386__)
     const std::uint16_t controls[] = {kX87Precision53};
 #else
-    const std::uint16_t controls[] = {0x007F, kX87Precision53, kX87Precision64};  // 24, 53, 64 bits
+    // 24, 53 and 64 bits to nearest; 64 bits down, up and toward zero.
+    const std::uint16_t controls[] = {0x007F, kX87Precision53, kX87Precision64, 0x047F, 0x087F, 0x0C7F};
 #endif
     for (std::uint32_t n = 16; n <= kLargest; n *= 2) {
         SCOPED_TRACE(n);
