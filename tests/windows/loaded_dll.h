@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 namespace soafft::test {
 
 inline const char *const kExportNames[5] = {"getCircuitSignature", "getCreatorSignature",
