@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs a Windows test program under wine: wine-run.sh PREFIX PROGRAM [ARGS...]
+# Runs a Windows test program under wine: wine-run.sh [--win64] PREFIX PROGRAM [ARGS...]
 #
 # PREFIX is a throwaway wine prefix inside the build directory, prepared once
 # per test run by `wine-run.sh PREFIX --prepare` (the first ctest fixture),
@@ -8,23 +8,43 @@
 # in PREFIX.unusable; every test then reports that reason and exits with 77,
 # which ctest counts as skipped, not passed. Where wine's 32-bit programs run
 # emulated, --prepare says so in PREFIX.emulated.
+#
+# With --win64 the prefix is a 64-bit one (WINEARCH=win64) and the programs
+# are 64-bit, started by wine64 itself, natively: not by the `wine` of
+# Debian's wine package, which starts the 32-bit loader (emulated where
+# ../shared/winequ is set up) only to hand a 64-bit program on to wine64.
+# Each preset has its prefix, so the 32-bit and the 64-bit suites run side by
+# side; the wineserver of a prefix serves that prefix alone.
 set -u
+arch=win32
+if [ "${1:-}" = "--win64" ]; then
+    arch=win64
+    shift
+fi
 prefix=$1
 shift
 
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEARCH=win32
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEARCH=$arch
 # No Mono or Gecko installer, no desktop integration, no windows.
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 unset DISPLAY WAYLAND_DISPLAY
+
+# The wine that starts this prefix's programs: wine64 on PATH, else where
+# Debian 12 puts it (/usr/lib/wine/wine64, not on PATH).
+wine=wine
+if [ $arch = win64 ]; then
+    wine=$(command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; })
+fi
 
 unusable="$prefix.unusable"
 skip_code=77
 
 if [ "${1:-}" = "--prepare" ]; then
     rm -f "$unusable" "$prefix.emulated"
-    if ! command -v wine >/dev/null 2>&1; then
-        echo "wine is not installed (scripts/install-deps.sh installs it)" >"$unusable"
-    elif ! version=$(wine --version 2>&1); then
+    if [ -z "$wine" ] || ! command -v "$wine" >/dev/null 2>&1; then
+        [ $arch = win64 ] && what=wine64 || what=wine
+        echo "$what is not installed (scripts/install-deps.sh installs it)" >"$unusable"
+    elif ! version=$("$wine" --version 2>&1); then
         # wine32's loader is a 32-bit Linux program: a kernel without 32-bit
         # support (ia32_emulation off) refuses it with "Exec format error".
         printf 'wine cannot start here: %s\n' "$version" >"$unusable"
@@ -39,7 +59,9 @@ if [ "${1:-}" = "--prepare" ]; then
     fi
     # Under an emulator (a binfmt_misc entry for i386, as ../shared/winequ
     # registers) the suites check the code but its times mean nothing.
-    emulation=$(sh "$(dirname "$0")/../scripts/i386-emulation.sh")
+    # A 64-bit prefix's programs run on the processor.
+    emulation=
+    [ $arch = win32 ] && emulation=$(sh "$(dirname "$0")/../scripts/i386-emulation.sh")
     if [ -n "$emulation" ]; then
         echo "wine's 32-bit programs run emulated ($emulation)" >"$prefix.emulated"
         cat "$prefix.emulated"
@@ -52,7 +74,7 @@ if [ "${1:-}" = "--prepare" ]; then
     wineserver -k 2>/dev/null
     # Without a display wineboot reports the windows it could not open; what
     # counts is the prefix it leaves.
-    wineboot --init >"$prefix.log" 2>&1
+    "$wine" wineboot --init >"$prefix.log" 2>&1
     wineserver --wait
     if [ ! -f "$prefix/system.reg" ]; then
         echo "wineboot did not create the prefix:"
@@ -65,6 +87,14 @@ if [ "${1:-}" = "--prepare" ]; then
     # often. It stays 10 minutes after its last client; --finish stops it at
     # the end of the run.
     wineserver -p600 </dev/null >/dev/null 2>&1
+    # The prefix's own processes (services.exe, winedevice.exe, ...) start
+    # with the server's first program and stay while it runs, keeping that
+    # program's standard output open: were it a test's, ctest would wait
+    # for its end until the timeout. So start them now, on /dev/null. (A
+    # 64-bit prefix's; the 32-bit one's have not been seen to.)
+    if [ $arch = win64 ]; then
+        "$wine" wineboot </dev/null >>"$prefix.log" 2>&1
+    fi
     exit 0
 fi
 
@@ -79,7 +109,7 @@ if [ -f "$unusable" ]; then
     exit $skip_code
 fi
 if [ ! -f "$prefix.emulated" ]; then
-    exec wine "$@"
+    exec "$wine" "$@"
 fi
 # Under emulation wine now and then kills a test program (SIGKILL, status
 # 137) after it has finished: wineserver gives a process one second to be
@@ -89,7 +119,7 @@ fi
 # runs once more. Both say so; every other status stands.
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
-wine "$@" >"$out" 2>&1
+"$wine" "$@" >"$out" 2>&1
 status=$?
 cat "$out"
 if [ $status -eq 137 ]; then
@@ -99,7 +129,7 @@ if [ $status -eq 137 ]; then
         exit 0
     fi
     echo "wine-run.sh: $1 was killed (SIGKILL) under emulated wine; running it once more"
-    wine "$@"
+    "$wine" "$@"
     status=$?
 fi
 exit $status

@@ -13,7 +13,7 @@ Radix4TableCache::Radix4TableCache(std::uint32_t maxPoints)
       im_(new float[3 * static_cast<std::size_t>(maxPoints) / 4]) {}
 
 void Radix4TableCache::grow(std::uint32_t points) {
-    const std::lock_guard<std::mutex> growing(growMutex_);
+    const std::lock_guard<GrowMutex> growing(growMutex_);
     // Only a grower changes the size, and this one holds the mutex.
     const std::uint32_t held = points_.load(std::memory_order_relaxed);
     if (held >= points) return;  // another caller has grown it meanwhile

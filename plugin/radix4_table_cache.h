@@ -29,7 +29,17 @@
 #include <memory>
 #include <mutex>
 
+#if defined(_WIN32)
+#include "plugin/windows/srw_mutex.h"
+#endif
+
 namespace soafft {
+
+#if defined(_WIN32)
+using GrowMutex = windows::SrwMutex;
+#else
+using GrowMutex = std::mutex;
+#endif
 
 class Radix4TableCache {
 public:
@@ -60,7 +70,7 @@ private:
     // floats of each are the table of points_ points.
     const std::unique_ptr<float[]> re_, im_;
     std::atomic<std::uint32_t> points_{0};
-    std::mutex growMutex_;
+    GrowMutex growMutex_;
 };
 
 // The plug-in's store: tables up to 2^22 points, so at most 24 MiB. It is

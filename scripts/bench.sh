@@ -8,8 +8,10 @@
 # regenerates docs/benchmarks.md. Where wine runs 32-bit programs, the
 # mingw32 build's soafft.dll is timed beside libsoafft.so, through
 # fftbench-runner.exe; where they run emulated, its results are checked
-# and shown without speed. docs/benchmarks.md also records what runs for
-# each slot on this processor (soafft-slots).
+# and shown without speed. Where wine64 is installed, the mingw64 build's
+# soafft.dll (x86-64) is timed too, through fftbench-runner64.exe, natively.
+# docs/benchmarks.md also records what runs for each slot on this processor
+# (soafft-slots).
 #
 # BENCH_SIZES=64,1024 scripts/bench.sh: a short sweep (the offset sweep at
 # the same sizes), written to build/bench/ only (docs/ keeps the full one).
@@ -55,7 +57,25 @@ if command -v wine >/dev/null 2>&1 && command -v i686-w64-mingw32-g++-win32 >/de
     fi
   fi
 else
-  echo "bench: wine cannot run 32-bit programs here; timing libsoafft.so and FFTW only" >&2
+  echo "bench: wine cannot run 32-bit programs here; not timing the 32-bit DLL" >&2
+fi
+
+# The 64-bit DLL, under wine64 on the processor. Its prefix is a 64-bit one,
+# which runs the 32-bit runner too: with both DLLs in the run it serves both.
+dll64_note="The 64-bit Windows DLL was not timed: wine64 is not installed."
+wine64=$(command -v wine64 || { [ -x /usr/lib/wine/wine64 ] && echo /usr/lib/wine/wine64; } || true)
+if [ -n "$wine64" ] && command -v x86_64-w64-mingw32-g++-win32 >/dev/null 2>&1; then
+  cmake --preset mingw64 >/dev/null
+  cmake --build --preset mingw64 --target soafft fftbench-runner soafft-slots
+  if cmake/wine-run.sh --win64 "$PWD/build/mingw64/wine" --prepare; then
+    dll32_prefix=${WINEPREFIX:-}
+    export WINEPREFIX=$PWD/build/mingw64/wine
+    plugins+=(build/mingw64/plugin/soafft.dll)
+    dll64_slots=build/mingw64/plugin/soafft-slots.exe
+    dll64_note="soafft.dll (x86-64; mingw64 build) runs through fftbench-runner64.exe under $("$wine64" --version) (wine64), on the processor: its times are its speed."
+  fi
+else
+  echo "bench: wine64 is not installed; not timing the 64-bit DLL" >&2
 fi
 
 # FFTW_PATIENT plans from scratch take minutes at 2^18 and 2^19. fftbench
@@ -94,7 +114,13 @@ offset_args=(run "${plugins[@]}" --sizes "$offset_sizes" --offset 16 "${timing[@
 # What runs for each slot, as runEntry chooses it here (describeSlot).
 "$build/plugin/soafft-slots" > "$out/slots.txt"
 rm -f "$out/slots-dll.txt"
-if [ -n "${dll_slots:-}" ]; then cmake/wine-run.sh "$WINEPREFIX" "$dll_slots" | tr -d '\r' > "$out/slots-dll.txt"; fi
+rm -f "$out/slots-dll64.txt"
+if [ -n "${dll_slots:-}" ]; then
+  cmake/wine-run.sh "${dll32_prefix:-$WINEPREFIX}" "$dll_slots" | tr -d '\r' > "$out/slots-dll.txt"
+fi
+if [ -n "${dll64_slots:-}" ]; then
+  cmake/wine-run.sh --win64 "$PWD/build/mingw64/wine" "$dll64_slots" | tr -d '\r' > "$out/slots-dll64.txt"
+fi
 
 if [ -n "${BENCH_SIZES:-}" ]; then
   echo "wrote $out/fftbench.{csv,json,svg,md}, $out/fftbench-offset16.{csv,json,md} and $out/slots*.txt (short sweep; docs/ left as it is)"
@@ -115,6 +141,7 @@ flags=$(grep -o -w -E 'sse2|avx2|avx512f' /proc/cpuinfo | sort -u | tr '\n' ' ' 
   echo "- Date: $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown)."
   echo "- Commands: \`fftbench ${args[*]}\`, then \`fftbench ${offset_args[*]}\` (fftbench is build/release/host/fftbench)"
   echo "- $dll_note"
+  echo "- $dll64_note"
   echo
   echo "Each entry runs in a child process of its own on arrays between guard pages,"
   echo "pinned to CPU $bench_cpu, in three rounds over the entries of each size;"
@@ -138,10 +165,18 @@ flags=$(grep -o -w -E 'sse2|avx2|avx512f' /proc/cpuinfo | sort -u | tr '\n' ' ' 
   echo '```'
   if [ -s "$out/slots-dll.txt" ]; then
     echo
-    echo "And of soafft.dll, under wine:"
+    echo "Of soafft.dll (i386), under wine:"
     echo
     echo '```'
     cat "$out/slots-dll.txt"
+    echo '```'
+  fi
+  if [ -s "$out/slots-dll64.txt" ]; then
+    echo
+    echo "Of soafft.dll (x86-64), under wine64:"
+    echo
+    echo '```'
+    cat "$out/slots-dll64.txt"
     echo '```'
   fi
   echo

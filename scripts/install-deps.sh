@@ -13,6 +13,9 @@ packages=(
   # The 32-bit Windows DLL (preset mingw32): the cross compiler, GoogleTest's
   # sources to build with it, and wine with its 32-bit loader to run the tests.
   g++-mingw-w64-i686 googletest wine wine32:i386
+  # The 64-bit Windows DLL (preset mingw64): its cross compiler, and wine64,
+  # which runs its tests and fftbench's 64-bit runner natively.
+  g++-mingw-w64-x86-64-win32 wine64
   # The same 32-bit code and suites on 32-bit Linux (preset linux-i686): gcc's
   # -m32 libraries, and qemu-i386 for kernels that run no 32-bit programs.
   g++-multilib qemu-user

@@ -3,7 +3,8 @@
 # programs run natively or under qemu-i386 (build/linux-i686/i686-runner, or
 # SOAFFT_I686_RUNNER); mingw32's run under wine, or are skipped where wine
 # cannot run (build/mingw32/wine.unusable says why); where wine runs under an
-# emulator, build/mingw32/wine.emulated says which.
+# emulator, build/mingw32/wine.emulated says which. mingw64's run under
+# wine64, natively, or are skipped where it is missing.
 set -u
 cd "$(dirname "$0")/.."
 
@@ -36,4 +37,12 @@ elif [ -f build/mingw32/wine.emulated ]; then
     echo "mingw32: every suite ran under wine; $(cat build/mingw32/wine.emulated)"
 elif [ -d build/mingw32/wine ]; then
     echo "mingw32: every suite ran under wine"
+fi
+
+# The 64-bit DLL's suites run under wine64 on the processor.
+if [ -f build/mingw64/wine.unusable ]; then
+    echo "mingw64: soafft.dll (x86-64) built and its image checked; its wine64 tests were SKIPPED:"
+    sed 's/^/  /' build/mingw64/wine.unusable
+elif [ -d build/mingw64/wine ]; then
+    echo "mingw64: every suite ran under wine64, natively"
 fi

@@ -8,12 +8,10 @@
 #include <xmmintrin.h>
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "dispatch/control_state.h"
@@ -22,6 +20,7 @@
 #include "soafft/soafft.h"
 #include "plugin/twiddles.h"
 #include "support/guarded_array.h"
+#include "support/run_together.h"
 
 namespace soafft::test {
 namespace {
@@ -30,9 +29,9 @@ constexpr BitPattern kUntouched{0x42280000};  // 42.0f
 
 // The model tables as bit patterns, each size computed once.
 const std::vector<std::uint32_t> &modelBits(std::uint32_t n, bool imaginary) {
-    static std::mutex mutex;
+    static GrowMutex mutex;
     static std::map<std::uint32_t, std::array<std::vector<std::uint32_t>, 2>> tables;
-    const std::lock_guard<std::mutex> lock(mutex);
+    const std::lock_guard<GrowMutex> lock(mutex);
     auto found = tables.find(n);
     if (found == tables.end()) {
         const model::SplitTable t = model::radix4Table(n);
@@ -158,21 +157,14 @@ TEST(Radix4TableCache, ConcurrentFirstCallsCopyTheModelTable) {
     };
     for (const auto &row : sizes)
         for (std::uint32_t n : row) modelBits(n, false);  // not timed against the store
-    std::atomic<bool> go{false};
     std::vector<std::vector<std::unique_ptr<TableArrays>>> results(8);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 8; ++t) {
-        threads.emplace_back([&, t] {
-            while (!go.load()) std::this_thread::yield();
-            for (std::uint32_t n : sizes[t]) {
-                auto a = std::make_unique<TableArrays>(n);
-                cache.copyTable(n, a->re.data(), a->im.data());
-                results[t].push_back(std::move(a));
-            }
-        });
-    }
-    go = true;
-    for (std::thread &thread : threads) thread.join();
+    runTogether(8, [&](int t) {
+        for (std::uint32_t n : sizes[t]) {
+            auto a = std::make_unique<TableArrays>(n);
+            cache.copyTable(n, a->re.data(), a->im.data());
+            results[t].push_back(std::move(a));
+        }
+    });
     for (const auto &perThread : results)
         for (const auto &a : perThread) EXPECT_TRUE(holdsModelTable(*a));
     EXPECT_EQ(cache.heldPoints(), 1u << 16);
@@ -183,23 +175,15 @@ TEST(Radix4TableCache, ConcurrentFirstCallsCopyTheModelTable) {
 TEST(Radix4TableCache, EntriesOnSeveralThreadsLeaveTheModelTable) {
     const std::uint32_t sizes[6] = {1u << 14, 1u << 18, 256, 1u << 16, 1u << 18, 1u << 12};
     for (std::uint32_t n : sizes) modelBits(n, false);
-    std::atomic<bool> go{false};
     std::vector<std::unique_ptr<TableArrays>> results(6);
-    std::vector<std::thread> threads;
-    for (std::uint32_t t = 0; t < 6; ++t) {
-        threads.emplace_back([&, t] {
-            const std::uint32_t n = sizes[t];
-            auto a = std::make_unique<TableArrays>(n);
-            alignas(16) float unused[4] = {};
-            while (!go.load()) std::this_thread::yield();
-            // loops = 0: the table is written, the vectors are not touched.
-            runEntry(2 + t, static_cast<std::int32_t>(n), unused, unused, unused, unused,
-                     a->re.data(), a->im.data(), 0);
-            results[t] = std::move(a);
-        });
-    }
-    go = true;
-    for (std::thread &thread : threads) thread.join();
+    for (std::uint32_t t = 0; t < 6; ++t) results[t] = std::make_unique<TableArrays>(sizes[t]);
+    runTogether(6, [&](int t) {
+        TableArrays &a = *results[t];
+        alignas(16) float unused[4] = {};
+        // loops = 0: the table is written, the vectors are not touched.
+        runEntry(2 + t, static_cast<std::int32_t>(a.n), unused, unused, unused, unused,
+                 a.re.data(), a.im.data(), 0);
+    });
     for (const auto &a : results) EXPECT_TRUE(holdsModelTable(*a));
     EXPECT_GE(radix4TableCache().heldPoints(), 1u << 18);
     EXPECT_LE(radix4TableCache().heldBytes(), Radix4TableCache::bytesOfTable(kRadix4CachePoints));

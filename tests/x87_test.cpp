@@ -72,21 +72,39 @@ TEST(X87Twiddles, MatchModelForAllSizes) {
 // build's buildRadix4Twiddles) equals the table from fsin and fcos at 53 bits
 // and rounding to nearest, at every size up to 2^22 where the tests run
 // natively (in the 32-bit programs, which may run under an emulator, up to
-// 2^16). Both write exactly the 3n/4 positions of the table.
+// 2^16). Both write exactly the 3n/4 positions of the table. mingw-w64's
+// sine and cosine are fsin and fcos under the caller's x87 control word,
+// each result rounded to double by it: on x86-64 the table is the same under
+// every precision and rounding control.
 TEST(X87Twiddles, DoubleSineAndCosineGiveTheSameTable) {
 #if defined(__i386__)
     constexpr std::uint32_t kLargest = 1u << 16;
 #else
     constexpr std::uint32_t kLargest = 1u << 22;
 #endif
-    ScopedX87Control precision(kX87Precision53);
+#if defined(__i386__)
+    const std::uint16_t controls[] = {kX87Precision53};
+#else
+    // 24, 53 and 64 bits to nearest; 64 bits down, up and toward zero.
+    const std::uint16_t controls[] = {0x007F, kX87Precision53, kX87Precision64, 0x047F, 0x087F, 0x0C7F};
+#endif
     for (std::uint32_t n = 16; n <= kLargest; n *= 2) {
         SCOPED_TRACE(n);
-        FloatVector x87Re(n, -7.0f), x87Im(n, -7.0f), doubleRe(n, -7.0f), doubleIm(n, -7.0f);
-        x87::buildRadix4Twiddles(n, x87Re.data(), x87Im.data());
-        buildRadix4Twiddles(n, doubleRe.data(), doubleIm.data());
-        ASSERT_EQ(GuardedArray::bits(doubleRe), GuardedArray::bits(x87Re));
-        ASSERT_EQ(GuardedArray::bits(doubleIm), GuardedArray::bits(x87Im));
+        FloatVector x87Re(n, -7.0f), x87Im(n, -7.0f);
+        {
+            const ScopedX87Control precision(kX87Precision53);
+            x87::buildRadix4Twiddles(n, x87Re.data(), x87Im.data());
+        }
+        for (const std::uint16_t cw : controls) {
+            SCOPED_TRACE(::testing::Message() << "control word " << std::hex << cw);
+            FloatVector doubleRe(n, -7.0f), doubleIm(n, -7.0f);
+            {
+                const ScopedX87Control precision(cw);
+                buildRadix4Twiddles(n, doubleRe.data(), doubleIm.data());
+            }
+            ASSERT_EQ(GuardedArray::bits(doubleRe), GuardedArray::bits(x87Re));
+            ASSERT_EQ(GuardedArray::bits(doubleIm), GuardedArray::bits(x87Im));
+        }
     }
 }
 

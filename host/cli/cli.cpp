@@ -63,7 +63,7 @@ std::optional<Command> parseCommandLine(int argc, char **argv, int &status) {
 
     auto *run = app.add_subcommand("run", "Time and check entries, FFTW beside them");
     run->add_option("plugins", c.plugins,
-                    "Plug-in files, .so or 32-bit Windows .dll (default: libsoafft.so beside fftbench)");
+                    "Plug-in files, .so or Windows .dll, 32-bit or x86-64 (default: libsoafft.so beside fftbench)");
     run->add_option("--entries", c.entries, "Slots of the named plug-ins, e.g. 0,2-3 (default: all named)");
     run->add_option("--sizes", sizesText, "Sizes, e.g. 64,1024 or 16..2^20 (default: 16..65536)");
     run->add_option("--min-time", minTimeMs, "Least duration of one timed call, ms (at most an hour)")

@@ -32,15 +32,35 @@ std::string defaultNativePeerPath() {
 
 std::string defaultWisdomPath() { return (buildDir() / "fftw-wisdom.dat").string(); }
 
-std::string defaultRunnerPath() {
-    if (const char *chosen = std::getenv("FFTBENCH_RUNNER"); chosen && *chosen) return chosen;
+namespace {
+
+// $variable, else `file` beside fftbench, else in build/<preset>/host/runner/.
+std::string runnerPath(const char *variable, const char *preset, const char *file) {
+    if (const char *chosen = std::getenv(variable); chosen && *chosen) return chosen;
     const std::filesystem::path candidates[] = {
-        selfDir() / "fftbench-runner.exe",
-        buildDir().parent_path() / "mingw32" / "host" / "runner" / "fftbench-runner.exe",
+        selfDir() / file,
+        buildDir().parent_path() / preset / "host" / "runner" / file,
     };
     for (const auto &c : candidates)
         if (std::filesystem::is_regular_file(c)) return c.string();
     return {};
+}
+
+}  // namespace
+
+std::string defaultRunnerPath() {
+    return runnerPath("FFTBENCH_RUNNER", "mingw32", "fftbench-runner.exe");
+}
+
+std::string defaultRunner64Path() {
+    return runnerPath("FFTBENCH_RUNNER64", "mingw64", "fftbench-runner64.exe");
+}
+
+std::string findWine64() {
+    if (const char *chosen = std::getenv("FFTBENCH_WINE64"); chosen && *chosen)
+        return access(chosen, X_OK) == 0 ? chosen : "";
+    if (std::string found = findOnPath("wine64"); !found.empty()) return found;
+    return access("/usr/lib/wine/wine64", X_OK) == 0 ? "/usr/lib/wine/wine64" : "";
 }
 
 std::string findOnPath(const std::string &name) {

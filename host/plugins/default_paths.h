@@ -16,6 +16,14 @@ std::string defaultWisdomPath();  // build/<preset>/fftw-wisdom.dat
 // fftbench-runner.exe: $FFTBENCH_RUNNER, else beside fftbench, else in the
 // mingw32 build beside this one (build/mingw32/host/runner/); "" if none is.
 std::string defaultRunnerPath();
+// Its 64-bit build, fftbench-runner64.exe: $FFTBENCH_RUNNER64, else beside
+// fftbench, else in the mingw64 build (build/mingw64/host/runner/).
+std::string defaultRunner64Path();
+
+// wine64, which runs the 64-bit runner: $FFTBENCH_WINE64, else wine64 on
+// PATH, else where Debian keeps it off PATH (/usr/lib/wine/wine64); "" if
+// none of them is there.
+std::string findWine64();
 
 // The program `name` as the shell's PATH finds it; "" when it is not there.
 std::string findOnPath(const std::string &name);

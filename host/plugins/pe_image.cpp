@@ -18,7 +18,7 @@ PeInfo inspectImage(const std::string &path) {
     unsigned char dos[64] = {};
     if (!in.read(reinterpret_cast<char *>(dos), sizeof dos) || dos[0] != 'M' || dos[1] != 'Z') return {};
     // e_lfanew: where the PE signature, the file header and the optional
-    // header's magic (0x10B for PE32) begin.
+    // header's magic (0x10B for PE32, 0x20B for PE32+) begin.
     const std::uint32_t peOffset = little(dos + 0x3C, 4);
     unsigned char pe[26] = {};
     in.seekg(peOffset);
@@ -27,7 +27,12 @@ PeInfo inspectImage(const std::string &path) {
     PeInfo info;
     info.machine = static_cast<std::uint16_t>(little(pe + 4, 2));
     const std::uint32_t magic = little(pe + 24, 2);
-    info.kind = info.machine == 0x14C && magic == 0x10B ? ImageKind::Pe32X86 : ImageKind::PeOther;
+    if (info.machine == 0x14C && magic == 0x10B)
+        info.kind = ImageKind::Pe32X86;
+    else if (info.machine == 0x8664 && magic == 0x20B)
+        info.kind = ImageKind::Pe64X86_64;
+    else
+        info.kind = ImageKind::PeOther;
     return info;
 }
 

@@ -9,7 +9,8 @@ namespace fftbench {
 
 enum class ImageKind {
     NotPe,     // no MZ/PE headers: left to dlopen
-    Pe32X86,   // a 32-bit x86 Windows image: run through fftbench-runner
+    Pe32X86,   // a 32-bit x86 Windows image: run through fftbench-runner.exe
+    Pe64X86_64,  // an x86-64 Windows image: run through fftbench-runner64.exe
     PeOther,   // a Windows image for another machine (machine() tells which)
 };
 

@@ -33,18 +33,22 @@ void requireFile(const std::string &path) {
     if (!S_ISREG(info.st_mode)) throw PluginError(fmt::format("{}: not a regular file", path));
 }
 
-// The runner for a 32-bit Windows plug-in: fftbench-runner.exe under wine.
-std::vector<std::string> windowsRunner(const std::string &path) {
-    const std::string runner = defaultRunnerPath();
+// The runner for a Windows plug-in: fftbench-runner.exe under wine for a
+// 32-bit DLL, fftbench-runner64.exe under wine64 for an x86-64 one.
+std::vector<std::string> windowsRunner(const std::string &path, ImageKind kind) {
+    const bool x86_64 = kind == ImageKind::Pe64X86_64;
+    const char *what = x86_64 ? "a 64-bit Windows plug-in" : "a 32-bit Windows plug-in";
+    const std::string runner = x86_64 ? defaultRunner64Path() : defaultRunnerPath();
     if (runner.empty())
         throw PluginUnavailable(fmt::format(
-            "{}: a 32-bit Windows plug-in, but fftbench-runner.exe is not built "
-            "(cmake --preset mingw32 && cmake --build --preset mingw32); skipped",
-            path));
-    const std::string wine = findOnPath("wine");
+            "{}: {}, but {} is not built (cmake --preset {} && cmake --build --preset {}); "
+            "skipped",
+            path, what, x86_64 ? "fftbench-runner64.exe" : "fftbench-runner.exe",
+            x86_64 ? "mingw64" : "mingw32", x86_64 ? "mingw64" : "mingw32"));
+    const std::string wine = x86_64 ? findWine64() : findOnPath("wine");
     if (wine.empty())
-        throw PluginUnavailable(
-            fmt::format("{}: a 32-bit Windows plug-in, but wine is not installed; skipped", path));
+        throw PluginUnavailable(fmt::format("{}: {}, but {} is not installed; skipped", path, what,
+                                            x86_64 ? "wine64" : "wine"));
     return {wine, runner};
 }
 
@@ -98,12 +102,24 @@ std::unique_ptr<Plugin> Plugin::load(const std::string &path, double timeoutSeco
     const PeInfo image = inspectImage(path);
     if (image.kind == ImageKind::PeOther)
         throw PluginBroken(fmt::format(
-            "{}: a Windows image for machine 0x{:04X}; only 32-bit x86 DLLs can be run", path,
-            image.machine));
-    if (image.kind == ImageKind::Pe32X86) {
-        const std::vector<std::string> runner = windowsRunner(path);
+            "{}: a Windows image for machine 0x{:04X}; only x86 and x86-64 DLLs can be run",
+            path, image.machine));
+    if (image.kind == ImageKind::Pe64X86_64) {
+        // wine64 runs x86-64 code on the processor: its times are real.
+        const std::vector<std::string> runner = windowsRunner(path, image.kind);
         try {
             auto plugin = loadThroughRunner(path, runner);
+            plugin->label_ += " (x86-64)";
+            return plugin;
+        } catch (const PluginUnavailable &e) {
+            throw PluginUnavailable(fmt::format("{}; skipped", e.what()));
+        }
+    }
+    if (image.kind == ImageKind::Pe32X86) {
+        const std::vector<std::string> runner = windowsRunner(path, image.kind);
+        try {
+            auto plugin = loadThroughRunner(path, runner);
+            plugin->label_ += " (i386)";
             plugin->emulation_ = i386Emulation();
             return plugin;
         } catch (const PluginUnavailable &e) {

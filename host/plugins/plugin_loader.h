@@ -44,9 +44,10 @@ struct SlotInfo {
 
 class Plugin {
 public:
-    // A 32-bit Windows DLL goes through fftbench-runner under wine; anything
-    // else is described by a child process that loads it, which gets
-    // `timeoutSeconds` to do so.
+    // A 32-bit Windows DLL goes through fftbench-runner.exe under wine, an
+    // x86-64 one through fftbench-runner64.exe under wine64; anything else is
+    // described by a child process that loads it, which gets `timeoutSeconds`
+    // to do so.
     static std::unique_ptr<Plugin> load(const std::string &path, double timeoutSeconds = 60.0);
     // Through the runner that `runner` starts, whatever the file is. Throws
     // PluginUnavailable when the runner gives no answer at all.
@@ -57,7 +58,8 @@ public:
 
     const std::string &path() const { return path_; }
     // Short name for tables: the file name without "lib" and ".so"; a DLL's
-    // keeps ".dll", so that it stands apart from the same library for Linux.
+    // keeps ".dll", so that it stands apart from the same library for Linux,
+    // and adds its machine, "soafft.dll (i386)" or "soafft.dll (x86-64)".
     // A peer exporting getPeerName is labelled by what it returns.
     const std::string &label() const { return label_; }
     // What a peer says it was built from (getPeerBuild); empty otherwise.

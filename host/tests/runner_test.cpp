@@ -227,32 +227,58 @@ std::string imageFile(const char *name, std::uint16_t machine, std::uint16_t mag
     return path;
 }
 
-TEST(PeImage, ThirtyTwoBitX86DllsAreToldApart) {
+TEST(PeImage, X86AndX86_64DllsAreToldApart) {
     const std::string x86 = imageFile("x86.dll", 0x14C, 0x10B);
     const std::string x64 = imageFile("x64.dll", 0x8664, 0x20B);
+    const std::string arm64 = imageFile("arm64.dll", 0xAA64, 0x20B);
+    const std::string mixed = imageFile("mixed.dll", 0x8664, 0x10B);  // PE32 header for x86-64
     EXPECT_EQ(inspectImage(x86).kind, ImageKind::Pe32X86);
-    EXPECT_EQ(inspectImage(x64).kind, ImageKind::PeOther);
+    EXPECT_EQ(inspectImage(x64).kind, ImageKind::Pe64X86_64);
     EXPECT_EQ(inspectImage(x64).machine, 0x8664);
+    EXPECT_EQ(inspectImage(arm64).kind, ImageKind::PeOther);
+    EXPECT_EQ(inspectImage(mixed).kind, ImageKind::PeOther);
     EXPECT_EQ(inspectImage(SOAFFT_PLUGIN).kind, ImageKind::NotPe);
-    EXPECT_THROW(Plugin::load(x64), PluginError);
-    std::remove(x86.c_str());
-    std::remove(x64.c_str());
+    for (const std::string &other : {arm64, mixed}) {
+        try {
+            Plugin::load(other);
+            ADD_FAILURE() << "loaded " << other;
+        } catch (const PluginUnavailable &e) {
+            ADD_FAILURE() << "not refused outright: " << e.what();
+        } catch (const PluginError &e) {
+            EXPECT_NE(std::string(e.what()).find("only x86 and x86-64 DLLs"), std::string::npos)
+                << e.what();
+        }
+    }
+    for (const std::string &file : {x86, x64, arm64, mixed}) std::remove(file.c_str());
 }
 
-TEST(PeImage, AWindowsPluginWithoutWineIsSkippedWithItsReason) {
-    const std::string dll = imageFile("plugin.dll", 0x14C, 0x10B);
+// Each kind of DLL needs its own runner and wine; without the wine, the
+// plug-in is skipped with one line that says which is missing.
+TEST(PeImage, AWindowsPluginWithoutItsWineIsSkippedWithItsReason) {
+    struct Case {
+        std::uint16_t machine, magic;
+        const char *runnerVariable, *why;
+    };
+    const Case cases[] = {{0x14C, 0x10B, "FFTBENCH_RUNNER", "a 32-bit Windows plug-in, but wine is not installed"},
+                          {0x8664, 0x20B, "FFTBENCH_RUNNER64", "a 64-bit Windows plug-in, but wine64 is not installed"}};
     const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("FFTBENCH_RUNNER", FFTBENCH_RUNNER, 1);
     setenv("PATH", ::testing::TempDir().c_str(), 1);  // no wine there
-    try {
-        Plugin::load(dll);
-        ADD_FAILURE() << "loaded";
-    } catch (const PluginUnavailable &e) {
-        EXPECT_NE(std::string(e.what()).find("wine is not installed"), std::string::npos) << e.what();
+    setenv("FFTBENCH_WINE64", (::testing::TempDir() + "no-wine64").c_str(), 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.runnerVariable);
+        const std::string dll = imageFile("plugin.dll", c.machine, c.magic);
+        setenv(c.runnerVariable, FFTBENCH_RUNNER, 1);
+        try {
+            Plugin::load(dll);
+            ADD_FAILURE() << "loaded";
+        } catch (const PluginUnavailable &e) {
+            EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+        }
+        unsetenv(c.runnerVariable);
+        std::remove(dll.c_str());
     }
     setenv("PATH", savedPath.c_str(), 1);
-    unsetenv("FFTBENCH_RUNNER");
-    std::remove(dll.c_str());
+    unsetenv("FFTBENCH_WINE64");
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 # - exactly the five undecorated exports, ordinals 1 to 5 in table order;
 # - no DLL imported but Windows' own (the C++ run-time is linked in);
 # - the version resource: 1.0.2.0, Japanese (0x0411, code page 932);
-# - each export removes its own arguments (ret $4n);
+# - the 32-bit DLL's exports remove their own arguments (ret $4n), the
+#   64-bit DLL's none (x86-64 Windows has one convention, the caller's);
+# - the 64-bit DLL imports no sine or cosine: its radix-4 table takes them
+#   from the run-time linked in, not from the msvcrt.dll of the machine;
 # - the instruction sets of the routines: the bit-reversal copies in vector
 #   registers, with prefetcht0 in the cache-control ones and non-temporal
 #   stores in the SSE cache-control one; no MMX register anywhere; fsin/fcos
@@ -20,6 +23,12 @@ trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 "$objdump" -p "$dll" >"$tmp/headers"
+# Symbols of the 32-bit image carry a leading underscore.
+case $("$objdump" -f "$dll") in
+    *pei-i386*) bits=32 us=_ ;;
+    *pei-x86-64*) bits=64 us= ;;
+    *) fail "neither a 32-bit nor a 64-bit x86 DLL" ;;
+esac
 
 sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' "$tmp/headers" | sed -n 's/^[[:space:]]*\[ *\([0-9]*\)\] \(.*\)$/\1 \2/p' >"$tmp/names"
 printf '%s\n' "0 getCircuitSignature" "1 getCreatorSignature" "2 getEntryCount" \
@@ -50,13 +59,27 @@ echo "version resource: 1.0.2.0, language 0x0411, code page 932"
 # The body of the function whose symbol matches $1 (first match).
 body() { awk -v pattern="$1" 'index($0, "<") && $0 ~ pattern && />:$/ {on = 1; next} on && /^$/ {exit} on' "$tmp/code"; }
 
-for export in getCircuitSignature@0:ret getEntryCount@0:ret getCreatorSignature@4:'ret    $0x4' \
-    getEntrySpecs@4:'ret    $0x4' runEntry@36:'ret    $0x24'; do
-    symbol=${export%%:*} expected=${export#*:}
-    body "<_$symbol>" | grep -E '[[:space:]]ret' | sed 's/^[^:]*:[[:space:]]*//' | sort -u >"$tmp/rets"
+if [ $bits = 32 ]; then
+    exports="getCircuitSignature@0:ret getEntryCount@0:ret getCreatorSignature@4:ret____\$0x4
+        getEntrySpecs@4:ret____\$0x4 runEntry@36:ret____\$0x24"
+else
+    exports="getCircuitSignature:ret getEntryCount:ret getCreatorSignature:ret getEntrySpecs:ret
+        runEntry:ret"
+fi
+for export in $exports; do
+    symbol=${export%%:*} expected=$(echo "${export#*:}" | sed 's/____/    /')
+    body "<$us$symbol>" | grep -E '[[:space:]]ret' | sed 's/^[^:]*:[[:space:]]*//' | sort -u >"$tmp/rets"
     [ "$(cat "$tmp/rets")" = "$expected" ] || fail "$symbol returns with: $(tr '\n' ';' <"$tmp/rets")"
 done
-echo "stack cleanup: ret, ret, ret \$0x4, ret \$0x4, ret \$0x24"
+echo "stack cleanup: $(for e in $exports; do echo "${e%%:*} $(echo "${e#*:}" | sed 's/____/ /')"; done | tr '\n' ';')"
+
+if [ $bits = 64 ]; then
+    sed -n '/DLL Name: msvcrt.dll/,/^$/p' "$tmp/headers" | awk 'NF >= 3 {print $3}' >"$tmp/crt"
+    if grep -E -x 'sin|cos|sinl|cosl|sincos|tan|atan2' "$tmp/crt"; then
+        fail "takes its sine or cosine from msvcrt.dll"
+    fi
+    echo "no sine or cosine imported"
+fi
 
 # Every function whose symbol matches $1, bodies one after the other.
 bodies() { awk -v pattern="$1" 'index($0, "<") && />:$/ {on = ($0 ~ pattern); next} on && /^$/ {on = 0} on' "$tmp/code"; }
@@ -65,7 +88,7 @@ has() { grep -E -q "[[:space:]]$1([[:space:]]|$)"; }
 for isa in 8isa_sse2 8isa_avx2 10isa_avx512; do
     for copy in 14bitReverseCopyE 26bitReverseCopy_SSECacheCtlE 26bitReverseCopy_3DNCacheCtlE \
         27bitReverseCopy_3DNECacheCtlE; do
-        grep -q "<__ZN6soafft$isa$copy.*>:$" "$tmp/code" || fail "no $isa $copy"
+        grep -q "<${us}_ZN6soafft$isa$copy.*>:$" "$tmp/code" || fail "no $isa $copy"
     done
 done
 bodies 'soafft[0-9]+isa_[a-z0-9]+(26bitReverseCopy_(SSE|3DN)|27bitReverseCopy_3DNE)CacheCtlE|11CachePolicyELj' >"$tmp/copies"
@@ -101,12 +124,12 @@ has fmul <"$tmp/first_pass_x87" && has fstps <"$tmp/first_pass_x87" || fail "no 
 bodies 'Radix4FirstPassPackedDouble' >"$tmp/first_pass_double"
 has 'v?mulpd' <"$tmp/first_pass_double" && has 'v?cvtps2pd' <"$tmp/first_pass_double" ||
     fail "no packed-double first pass"
-bodies '^[0-9a-f]+ <__ZN6soafft10isa_avx512' | grep -q '%zmm' || fail "no 64-byte registers in isa_avx512"
-bodies '^[0-9a-f]+ <__ZN6soafft8isa_avx2' | grep -q '%ymm' || fail "no 32-byte registers in isa_avx2"
-if bodies '^[0-9a-f]+ <__ZN6soafft8isa_(sse2|avx2)' | grep -q '%zmm'; then
+bodies "^[0-9a-f]+ <${us}_ZN6soafft10isa_avx512" | grep -q '%zmm' || fail "no 64-byte registers in isa_avx512"
+bodies "^[0-9a-f]+ <${us}_ZN6soafft8isa_avx2" | grep -q '%ymm' || fail "no 32-byte registers in isa_avx2"
+if bodies "^[0-9a-f]+ <${us}_ZN6soafft8isa_(sse2|avx2)" | grep -q '%zmm'; then
     fail "64-byte registers outside isa_avx512"
 fi
-if bodies '^[0-9a-f]+ <__ZN6soafft8isa_sse2' | grep -E -q '%ymm|[[:space:]]v[a-z0-9]+[[:space:]]'; then
+if bodies "^[0-9a-f]+ <${us}_ZN6soafft8isa_sse2" | grep -E -q '%ymm|[[:space:]]v[a-z0-9]+[[:space:]]'; then
     fail "AVX instructions in isa_sse2"
 fi
 if grep -E '[[:space:]](femms|pfadd|pfsub|pfmul|pfacc|pfpnacc|pswapd|prefetchw?)([[:space:]]|$)' "$tmp/code"; then

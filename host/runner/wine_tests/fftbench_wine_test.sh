@@ -2,12 +2,14 @@
 # fftbench_wine_test.sh PREFIX FFTBENCH RUNNER SOAFFT_DLL MISBEHAVING_DLL CRASH_ON_LOAD_DLL
 #
 # The Linux fftbench runs Windows plug-ins through fftbench-runner.exe under
-# wine: soafft.dll's entries are listed, timed and checked against FFTW, and
-# each broken slot of the misbehaving DLL is reported for what it does while
-# the run goes on: what it prints on standard output never reaches the
-# runner's frames, and a call that changes MXCSR or the x87 control word is
-# caught by the runner as by fftbench's own children. A DLL whose constructor
-# dereferences null gets one line, and the DLL named beside it is listed. Exits 77 (skipped) with the reason where wine cannot run
+# wine (32-bit DLLs) or fftbench-runner64.exe under wine64 (x86-64 DLLs):
+# soafft.dll's entries are listed, timed and checked against FFTW, and each
+# broken slot of the misbehaving DLL is reported for what it does while the
+# run goes on: what it prints on standard output never reaches the runner's
+# frames, and a call that changes MXCSR or the x87 control word is caught by
+# the runner as by fftbench's own children. A DLL whose constructor
+# dereferences null gets one line, and the DLL named beside it is listed.
+# Exits 77 (skipped) with the reason where wine cannot run
 # 32-bit programs or fftbench is not built.
 set -u
 prefix=$1 fftbench=$2 runner=$3 soafft=$4 misbehaving=$5 crashing=$6
@@ -19,7 +21,12 @@ if [ ! -x "$fftbench" ]; then
     echo "skipped: $fftbench is not built (cmake --preset release && cmake --build --preset release)"
     exit 77
 fi
-export WINEPREFIX="$prefix" WINEDEBUG=-all FFTBENCH_RUNNER="$runner"
+export WINEPREFIX="$prefix" WINEDEBUG=-all
+# The runner of the DLLs' own build: fftbench picks it by their machine.
+case $runner in
+    *fftbench-runner64.exe) export FFTBENCH_RUNNER64="$runner" label="soafft.dll (x86-64)" ;;
+    *) export FFTBENCH_RUNNER="$runner" label="soafft.dll (i386)" ;;
+esac
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 fail() { echo "FAILED: $*"; cat "$out"/*; exit 1; }
@@ -31,11 +38,12 @@ grep -q '周波数/基数4/SOA/3DNE/キャッシュ制御' "$out/list" || fail "
 "$fftbench" run "$soafft" --entries 2-3 --sizes 64,1024 --no-peer --min-time 1 --repeat 2 \
     --csv "$out/soafft.csv" >"$out/soafft" 2>&1 || fail "fftbench run soafft.dll"
 [ "$(grep -c ',ok,' "$out/soafft.csv")" = 4 ] || fail "soafft.dll: not every result checked and accurate"
+grep -q -F "$label" "$out/soafft" || fail "the table does not label the DLL $label"
 # Under an emulator (wine-run.sh --prepare noted it) no row may show a speed,
 # and the table prints the emulation note; on hardware every row has one.
 if [ -f "$prefix.emulated" ]; then
     [ "$(grep -c ',ok,,[0-9]*,,,,,,,.*,1$' "$out/soafft.csv")" = 4 ] || fail "soafft.dll: emulated rows with a speed"
-    grep -q 'soafft.dll ran emulated' "$out/soafft" || fail "the table does not say the DLL ran emulated"
+    grep -q -F "$label ran emulated" "$out/soafft" || fail "the table does not say the DLL ran emulated"
 else
     [ "$(grep -c ',0$' "$out/soafft.csv")" = 4 ] || fail "soafft.dll: rows marked emulated on hardware"
 fi
