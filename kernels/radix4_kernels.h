@@ -46,13 +46,18 @@ void difRadix4Sse(std::uint32_t n, float *re, float *im, const float *twRe, cons
 // The SSE network with the packed-double first pass over DoubleLanes. With
 // 64-byte registers, where the radix-4 blocks hold 64 points, the first
 // three passes stay in registers (the pair networks' leaf with the
-// packed-double butterfly and the SSE networks' hints).
+// packed-double butterfly and the SSE networks' hints), but for the plain
+// network scheduled for eight registers.
 template <class DoubleLanes, Registers R = Registers::all>
 struct SseNetworkPackedDouble {
     template <class Prefetch>
     static void run(std::uint32_t n, float *re, float *im, const float *twRe, const float *twIm) {
 #if defined(__AVX512F__)
-        if constexpr (DoubleLanes::kBlocks == 8) {
+        // In eight registers the leaf's widened butterfly (sixteen double
+        // vectors) spills: without hints the first pass alone and the
+        // 16-point leaf (difRadix4Sse) run faster there; with hints the
+        // leaf still does.
+        if constexpr (DoubleLanes::kBlocks == 8 && (R == Registers::all || Prefetch::kHints)) {
             using Leaf = radix4::Leaf64Avx512<radix4::ButterflyWidened<DoubleLanes>,
                                               radix4::SseChunkHints, R>;
             const std::uint32_t radix4Block = (n & 0x55555555u) ? n : n / 2;
