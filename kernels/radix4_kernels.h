@@ -88,8 +88,8 @@ struct Radix4Kernels {
         if (radix4Block(n) >= WideLeaf<Butterfly>::kSpan)
             difRadix4Leaf<WideLeaf<Butterfly>, PairLanes, Prefetch>(n, re, im, twRe, twIm);
         else
-            difRadix4Leaf<radix4::PairLeaf16<Butterfly>, PairLanes, Prefetch>(n, re, im, twRe,
-                                                                               twIm);
+            difRadix4Leaf<radix4::PairLeaf16<Butterfly, R>, PairLanes, Prefetch>(n, re, im, twRe,
+                                                                                  twIm);
     }
 
     // The six networks; Hints<D> is the cache-control kernels' policy with

@@ -28,7 +28,7 @@ struct WidestPairLeafFor {
     using Leaf = radix4::PairLeaf64Avx512<Butterfly, R>;
 #else
     template <class Butterfly>
-    using Leaf = radix4::PairLeaf16<Butterfly>;
+    using Leaf = radix4::PairLeaf16<Butterfly, R>;
 #endif
 };
 

@@ -111,34 +111,32 @@ inline void hintStep(const float *stream, bool continues) {
     }
 }
 
-// The step below in eight vector registers: the same operations on the
-// same operands, ordered so that at most eight vectors are live. Each
-// output is stored as soon as it is computed, the real parts are reduced
-// to s01 - s23, d01 and d23 before the imaginary parts are loaded, and the
-// twiddles stay where the block put them. The hints are the step's own, in
-// its order, all before the loads.
-template <class Lanes, class Prefetch>
-[[gnu::always_inline]] inline void vectorStepInEight(float *__restrict re, float *__restrict im,
-                                                     std::uint32_t L, const TwiddleLanes<Lanes> &w,
-                                                     bool first) {
+// The butterfly in eight vector registers: the same operations on the same
+// operands, ordered so that at most eight vectors are live. The real parts
+// are reduced to s01 - s23, d01 and d23 (y0 stored) before the imaginary
+// parts are taken, and each output is stored as soon as it is computed, to
+// re/im + 0, L, 2L, 3L. in(part, q) gives a_q's real (part 0) or imaginary
+// (part 1) parts, from memory or from registers.
+template <class Lanes, class In>
+[[gnu::always_inline]] inline void butterflyStoredInEight(In in, float *__restrict re,
+                                                          float *__restrict im, std::uint32_t L,
+                                                          const TwiddleLanes<Lanes> &w) {
     using Ln = Lanes;
     using V = typename Ln::V;
-    for (unsigned q = 0; q < 4; ++q) hintStep<Ln, Prefetch>(re + q * L, q != 0 || !first);
-    for (unsigned q = 0; q < 4; ++q) hintStep<Ln, Prefetch>(im + q * L, q != 0 || !first);
-    // One part (re or im) of a0..a3 at p: y0 stored, s01 - s23, d01, d23 kept.
-    const auto firstStage = [L](float *p, V &s01MinusS23, V &d01, V &d23) {
-        const V a0 = Ln::load(p), a1 = Ln::load(p + L);
+    // One part: y0 stored to p, s01 - s23, d01 and d23 kept.
+    const auto firstStage = [&](unsigned part, float *p, V &s01MinusS23, V &d01, V &d23) {
+        const V a0 = in(part, 0), a1 = in(part, 1);
         const V s01 = Ln::add(a0, a1);
         d01 = Ln::sub(a0, a1);
-        const V a2 = Ln::load(p + 2 * L), a3 = Ln::load(p + 3 * L);
+        const V a2 = in(part, 2), a3 = in(part, 3);
         const V s23 = Ln::add(a2, a3);
         d23 = Ln::sub(a2, a3);
         Ln::store(p, Ln::add(s01, s23));
         s01MinusS23 = Ln::sub(s01, s23);
     };
     V t2r, d01r, d23r, t2i, d01i, d23i, yr, yi;
-    firstStage(re, t2r, d01r, d23r);
-    firstStage(im, t2i, d01i, d23i);
+    firstStage(0, re, t2r, d01r, d23r);
+    firstStage(1, im, t2i, d01i, d23i);
     // y2 = W2 * (s01 - s23), y1 = W1 * (d01 - i*d23), y3 = W3 * (d01 + i*d23)
     times<Ln>(w.c[1], w.s[1], t2r, t2i, yr, yi);
     Ln::store(re + 2 * L, yr);
@@ -149,6 +147,21 @@ template <class Lanes, class Prefetch>
     times<Ln>(w.c[2], w.s[2], Ln::sub(d01r, d23i), Ln::add(d01i, d23r), yr, yi);
     Ln::store(re + 3 * L, yr);
     Ln::store(im + 3 * L, yi);
+}
+
+// The step below in eight vector registers: loads as the butterfly takes
+// them, the twiddles where the block put them; the hints are the step's
+// own, in its order, all before the loads.
+template <class Lanes, class Prefetch>
+[[gnu::always_inline]] inline void vectorStepInEight(float *__restrict re, float *__restrict im,
+                                                     std::uint32_t L, const TwiddleLanes<Lanes> &w,
+                                                     bool first) {
+    for (unsigned q = 0; q < 4; ++q) hintStep<Lanes, Prefetch>(re + q * L, q != 0 || !first);
+    for (unsigned q = 0; q < 4; ++q) hintStep<Lanes, Prefetch>(im + q * L, q != 0 || !first);
+    const auto in = [&](unsigned part, unsigned q) {
+        return Lanes::load((part == 0 ? re : im) + q * L);
+    };
+    butterflyStoredInEight<Lanes>(in, re, im, L, w);
 }
 
 // kFloats butterflies at once: a0..a3 at re/im + 0, L, 2L, 3L; each
