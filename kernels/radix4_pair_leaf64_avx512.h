@@ -303,6 +303,17 @@ private:
             transposeInGroups<16>(x[i].im);
             w[i] = broadcastTriple<L>(twRe + 3 * (c + i), twIm + 3 * (c + i));
         }
+        if constexpr (R == Registers::eight && !Rotated && K == 1) {
+            // Each vector of the last pass put back in store order and
+            // stored as soon as it is computed.
+            float *const parts[2] = {re + kSpan * c, im + kSpan * c};
+            const auto in = [&](unsigned part, unsigned q) { return part == 0 ? x[0].re[q] : x[0].im[q]; };
+            const auto out = [&](unsigned part, unsigned q, V y) {
+                L::store(parts[part] + 16 * q, _mm512_permutexvar_ps(k.store, y));
+            };
+            butterflyOutInEight<L>(in, out, w[0]);
+            return;
+        }
         for (unsigned i = 0; i < K; ++i) butterfly<L>(x[i], w[i]);
 
         for (unsigned i = 0; i < K; ++i) {

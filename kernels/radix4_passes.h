@@ -114,39 +114,49 @@ inline void hintStep(const float *stream, bool continues) {
 // The butterfly in eight vector registers: the same operations on the same
 // operands, ordered so that at most eight vectors are live. The real parts
 // are reduced to s01 - s23, d01 and d23 (y0 stored) before the imaginary
-// parts are taken, and each output is stored as soon as it is computed, to
-// re/im + 0, L, 2L, 3L. in(part, q) gives a_q's real (part 0) or imaginary
+// parts are taken, and each output is handed to out(part, q, y_q) as soon
+// as it is computed. in(part, q) gives a_q's real (part 0) or imaginary
 // (part 1) parts, from memory or from registers.
-template <class Lanes, class In>
-[[gnu::always_inline]] inline void butterflyStoredInEight(In in, float *__restrict re,
-                                                          float *__restrict im, std::uint32_t L,
-                                                          const TwiddleLanes<Lanes> &w) {
+template <class Lanes, class In, class Out>
+[[gnu::always_inline]] inline void butterflyOutInEight(In in, Out out,
+                                                       const TwiddleLanes<Lanes> &w) {
     using Ln = Lanes;
     using V = typename Ln::V;
-    // One part: y0 stored to p, s01 - s23, d01 and d23 kept.
-    const auto firstStage = [&](unsigned part, float *p, V &s01MinusS23, V &d01, V &d23) {
+    // One part: y0 out, s01 - s23, d01 and d23 kept.
+    const auto firstStage = [&](unsigned part, V &s01MinusS23, V &d01, V &d23) {
         const V a0 = in(part, 0), a1 = in(part, 1);
         const V s01 = Ln::add(a0, a1);
         d01 = Ln::sub(a0, a1);
         const V a2 = in(part, 2), a3 = in(part, 3);
         const V s23 = Ln::add(a2, a3);
         d23 = Ln::sub(a2, a3);
-        Ln::store(p, Ln::add(s01, s23));
+        out(part, 0, Ln::add(s01, s23));
         s01MinusS23 = Ln::sub(s01, s23);
     };
     V t2r, d01r, d23r, t2i, d01i, d23i, yr, yi;
-    firstStage(0, re, t2r, d01r, d23r);
-    firstStage(1, im, t2i, d01i, d23i);
+    firstStage(0, t2r, d01r, d23r);
+    firstStage(1, t2i, d01i, d23i);
     // y2 = W2 * (s01 - s23), y1 = W1 * (d01 - i*d23), y3 = W3 * (d01 + i*d23)
     times<Ln>(w.c[1], w.s[1], t2r, t2i, yr, yi);
-    Ln::store(re + 2 * L, yr);
-    Ln::store(im + 2 * L, yi);
+    out(0, 2, yr);
+    out(1, 2, yi);
     times<Ln>(w.c[0], w.s[0], Ln::add(d01r, d23i), Ln::sub(d01i, d23r), yr, yi);
-    Ln::store(re + L, yr);
-    Ln::store(im + L, yi);
+    out(0, 1, yr);
+    out(1, 1, yi);
     times<Ln>(w.c[2], w.s[2], Ln::sub(d01r, d23i), Ln::add(d01i, d23r), yr, yi);
-    Ln::store(re + 3 * L, yr);
-    Ln::store(im + 3 * L, yi);
+    out(0, 3, yr);
+    out(1, 3, yi);
+}
+
+// The same with y_q stored to re/im + qL.
+template <class Lanes, class In>
+[[gnu::always_inline]] inline void butterflyStoredInEight(In in, float *__restrict re,
+                                                          float *__restrict im, std::uint32_t L,
+                                                          const TwiddleLanes<Lanes> &w) {
+    const auto out = [&](unsigned part, unsigned q, typename Lanes::V y) {
+        Lanes::store((part == 0 ? re : im) + q * L, y);
+    };
+    butterflyOutInEight<Lanes>(in, out, w);
 }
 
 // The step below in eight vector registers: loads as the butterfly takes
