@@ -1,5 +1,5 @@
 # Set-up, build and test in one command each; see README.md.
-PRESETS := release sanitize mingw32 mingw64 linux-i686
+PRESETS := release sanitize mingw32 mingw64 linux-i686 regs8
 
 .PHONY: deps build test bench clean
 

@@ -33,9 +33,9 @@ inline namespace SOAFFT_ISA_NS {
 // The SSE network with the given first pass, its vector passes in the
 // widest float lanes: the pass of quarter-span 4 in the leaf when they are
 // wider than its quarters (radix4_sse_leaf16.h).
-template <class FirstPass, class Prefetch>
+template <class FirstPass, class Prefetch, Registers R = Registers::all>
 void difRadix4Sse(std::uint32_t n, float *re, float *im, const float *twRe, const float *twIm) {
-    using Lanes = SseLanes<kWidestFloatLanes>;
+    using Lanes = SseLanes<kWidestFloatLanes, R>;
     if constexpr (Lanes::kFloats == 4)
         difRadix4<FirstPass, Lanes, Prefetch>(n, re, im, twRe, twIm);
     else
@@ -46,33 +46,40 @@ void difRadix4Sse(std::uint32_t n, float *re, float *im, const float *twRe, cons
 // The SSE network with the packed-double first pass over DoubleLanes. With
 // 64-byte registers, where the radix-4 blocks hold 64 points, the first
 // three passes stay in registers (the pair networks' leaf with the
-// packed-double butterfly and the SSE networks' hints).
-template <class DoubleLanes>
+// packed-double butterfly and the SSE networks' hints), but for the plain
+// network scheduled for eight registers.
+template <class DoubleLanes, Registers R = Registers::all>
 struct SseNetworkPackedDouble {
     template <class Prefetch>
     static void run(std::uint32_t n, float *re, float *im, const float *twRe, const float *twIm) {
 #if defined(__AVX512F__)
-        if constexpr (DoubleLanes::kBlocks == 8) {
+        // In eight registers the leaf's widened butterfly (sixteen double
+        // vectors) spills: without hints the first pass alone and the
+        // 16-point leaf (difRadix4Sse) run faster there; with hints the
+        // leaf still does.
+        if constexpr (DoubleLanes::kBlocks == 8 && (R == Registers::all || Prefetch::kHints)) {
             using Leaf = radix4::Leaf64Avx512<radix4::ButterflyWidened<DoubleLanes>,
-                                              radix4::SseChunkHints>;
+                                              radix4::SseChunkHints, R>;
             const std::uint32_t radix4Block = (n & 0x55555555u) ? n : n / 2;
             if (radix4Block >= Leaf::kSpan)
-                return difRadix4Leaf<Leaf, SseLanes<16>, Prefetch>(n, re, im, twRe, twIm);
+                return difRadix4Leaf<Leaf, SseLanes<16, R>, Prefetch>(n, re, im, twRe, twIm);
         }
 #endif
-        difRadix4Sse<Radix4FirstPassPackedDouble<DoubleLanes>, Prefetch>(n, re, im, twRe, twIm);
+        difRadix4Sse<Radix4FirstPassPackedDouble<DoubleLanes>, Prefetch, R>(n, re, im, twRe,
+                                                                            twIm);
     }
 };
 
-template <class PairLanes, class DoubleLanes, template <class> class WideLeaf>
+template <class PairLanes, class DoubleLanes, template <class> class WideLeaf,
+          Registers R = Registers::all>
 struct Radix4Kernels {
     // The radix-4 passes cover blocks of n points, or of n/2 when log2 n is
     // odd; a leaf must fit in one.
     static std::uint32_t radix4Block(std::uint32_t n) { return (n & 0x55555555u) ? n : n / 2; }
 
-    template <template <class> class SseNetwork, class Prefetch>
+    template <template <class, Registers> class SseNetwork, class Prefetch>
     static void sse(std::uint32_t n, float *re, float *im, const float *twRe, const float *twIm) {
-        SseNetwork<DoubleLanes>::template run<Prefetch>(n, re, im, twRe, twIm);
+        SseNetwork<DoubleLanes, R>::template run<Prefetch>(n, re, im, twRe, twIm);
     }
 
     template <class Butterfly, class Prefetch>
@@ -81,15 +88,15 @@ struct Radix4Kernels {
         if (radix4Block(n) >= WideLeaf<Butterfly>::kSpan)
             difRadix4Leaf<WideLeaf<Butterfly>, PairLanes, Prefetch>(n, re, im, twRe, twIm);
         else
-            difRadix4Leaf<radix4::PairLeaf16<Butterfly>, PairLanes, Prefetch>(n, re, im, twRe,
-                                                                               twIm);
+            difRadix4Leaf<radix4::PairLeaf16<Butterfly, R>, PairLanes, Prefetch>(n, re, im, twRe,
+                                                                                  twIm);
     }
 
     // The six networks; Hints<D> is the cache-control kernels' policy with
     // D bytes of distance (PrefetchT0; the tests record instead), SseNetwork
-    // the SSE networks over DoubleLanes.
+    // the SSE networks over DoubleLanes, scheduled for registers R.
     template <template <unsigned> class Hints = PrefetchT0,
-              template <class> class SseNetwork = SseNetworkPackedDouble>
+              template <class, Registers> class SseNetwork = SseNetworkPackedDouble>
     static constexpr Radix4Networks networks() {
         using radix4::Butterfly3DN;
         using radix4::Butterfly3DNE;

@@ -20,16 +20,26 @@
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
 
+// The widest pair leaf, scheduled for registers R.
+template <Registers R>
+struct WidestPairLeafFor {
 #if defined(__AVX512F__)
-template <class Butterfly>
-using WidestPairLeaf = radix4::PairLeaf64Avx512<Butterfly>;
+    template <class Butterfly>
+    using Leaf = radix4::PairLeaf64Avx512<Butterfly, R>;
 #else
-template <class Butterfly>
-using WidestPairLeaf = radix4::PairLeaf16<Butterfly>;
+    template <class Butterfly>
+    using Leaf = radix4::PairLeaf16<Butterfly, R>;
 #endif
+};
 
-using Radix4KernelsOfIsa = Radix4Kernels<PairLanes<kWidestFloatLanes>,
-                                         DoubleLanes<kWidestDoubleBlocks>, WidestPairLeaf>;
+// The networks scheduled for registers R: all of them (the x86-64
+// backends), or the eight of 32-bit mode (the 32-bit backends).
+template <Registers R>
+using Radix4KernelsFor = Radix4Kernels<PairLanes<kWidestFloatLanes, R>,
+                                       DoubleLanes<kWidestDoubleBlocks>,
+                                       WidestPairLeafFor<R>::template Leaf, R>;
+
+using Radix4KernelsOfIsa = Radix4KernelsFor<Registers::all>;
 
 }  // namespace SOAFFT_ISA_NS
 }  // namespace soafft

@@ -30,7 +30,7 @@ namespace soafft {
 inline namespace SOAFFT_ISA_NS {
 namespace radix4 {
 
-template <class Butterfly>
+template <class Butterfly, Registers R = Registers::all>
 struct PairLeaf16 {
     static constexpr std::uint32_t kSpan = 16;
     using L = PairLanes<4>;
@@ -71,8 +71,15 @@ private:
         Butterfly::template run<L>(x, first);
         transposeInGroups<4>(x.re);
         transposeInGroups<4>(x.im);
-        butterfly<L>(x, broadcastTriple<L>(twRe + 3 * c, twIm + 3 * c));
-        for (unsigned q = 0; q < 4; ++q) L::store(re + 4 * q, x.re[q]), L::store(im + 4 * q, x.im[q]);
+        const TwiddleLanes<L> w = broadcastTriple<L>(twRe + 3 * c, twIm + 3 * c);
+        if constexpr (R == Registers::eight) {
+            // Each output stored as soon as it is computed.
+            const auto in = [&](unsigned part, unsigned q) { return part == 0 ? x.re[q] : x.im[q]; };
+            butterflyStoredInEight<L>(in, re, im, 4, w);
+        } else {
+            butterfly<L>(x, w);
+            for (unsigned q = 0; q < 4; ++q) L::store(re + 4 * q, x.re[q]), L::store(im + 4 * q, x.im[q]);
+        }
     }
 };
 

@@ -108,8 +108,8 @@ struct SseChunkHints {
 
 // Butterfly: the first pass's (radix4_first_pass_pairs.h, or
 // ButterflyWidened for the SSE networks' packed-double pass); ChunkHints:
-// PairChunkHints or SseChunkHints.
-template <class Butterfly, class ChunkHints>
+// PairChunkHints or SseChunkHints; R: the registers it is scheduled for.
+template <class Butterfly, class ChunkHints, Registers R = Registers::all>
 struct Leaf64Avx512 {
     static constexpr std::uint32_t kSpan = 64;
     static constexpr std::uint32_t kSmallestRotatedCount = 256;
@@ -199,12 +199,17 @@ private:
         }
     };
 
+    // Two chunks at a time in 32 registers. In eight, one chunk's eight
+    // vectors already fill them: a second one would only spill both.
+    static constexpr unsigned kChunksAtOnce = R == Registers::all ? 2 : 1;
+
     template <class Prefetch, bool Rotated>
     static void chunkRange(std::uint32_t count, std::uint32_t base, float *re, float *im,
                            const float *twRe, const float *twIm, const Constants &k) {
         const std::uint32_t end = (base + count) / kSpan;
         std::uint32_t c = base / kSpan;
-        for (; c + 2 <= end; c += 2) chunks<Prefetch, 2, Rotated>(re, im, twRe, twIm, c, k);
+        constexpr unsigned K = kChunksAtOnce;
+        for (; c + K <= end; c += K) chunks<Prefetch, K, Rotated>(re, im, twRe, twIm, c, k);
         if (c < end) chunks<Prefetch, 1, Rotated>(re, im, twRe, twIm, c, k);
     }
 
@@ -298,6 +303,17 @@ private:
             transposeInGroups<16>(x[i].im);
             w[i] = broadcastTriple<L>(twRe + 3 * (c + i), twIm + 3 * (c + i));
         }
+        if constexpr (R == Registers::eight && !Rotated && K == 1) {
+            // Each vector of the last pass put back in store order and
+            // stored as soon as it is computed.
+            float *const parts[2] = {re + kSpan * c, im + kSpan * c};
+            const auto in = [&](unsigned part, unsigned q) { return part == 0 ? x[0].re[q] : x[0].im[q]; };
+            const auto out = [&](unsigned part, unsigned q, V y) {
+                L::store(parts[part] + 16 * q, _mm512_permutexvar_ps(k.store, y));
+            };
+            butterflyOutInEight<L>(in, out, w[0]);
+            return;
+        }
         for (unsigned i = 0; i < K; ++i) butterfly<L>(x[i], w[i]);
 
         for (unsigned i = 0; i < K; ++i) {
@@ -307,8 +323,8 @@ private:
     }
 };
 
-template <class Butterfly>
-using PairLeaf64Avx512 = Leaf64Avx512<Butterfly, PairChunkHints>;
+template <class Butterfly, Registers R = Registers::all>
+using PairLeaf64Avx512 = Leaf64Avx512<Butterfly, PairChunkHints, R>;
 
 }  // namespace radix4
 }  // namespace SOAFFT_ISA_NS

@@ -111,6 +111,69 @@ inline void hintStep(const float *stream, bool continues) {
     }
 }
 
+// The butterfly in eight vector registers: the same operations on the same
+// operands, ordered so that at most eight vectors are live. The real parts
+// are reduced to s01 - s23, d01 and d23 (y0 stored) before the imaginary
+// parts are taken, and each output is handed to out(part, q, y_q) as soon
+// as it is computed. in(part, q) gives a_q's real (part 0) or imaginary
+// (part 1) parts, from memory or from registers.
+template <class Lanes, class In, class Out>
+[[gnu::always_inline]] inline void butterflyOutInEight(In in, Out out,
+                                                       const TwiddleLanes<Lanes> &w) {
+    using Ln = Lanes;
+    using V = typename Ln::V;
+    // One part: y0 out, s01 - s23, d01 and d23 kept.
+    const auto firstStage = [&](unsigned part, V &s01MinusS23, V &d01, V &d23) {
+        const V a0 = in(part, 0), a1 = in(part, 1);
+        const V s01 = Ln::add(a0, a1);
+        d01 = Ln::sub(a0, a1);
+        const V a2 = in(part, 2), a3 = in(part, 3);
+        const V s23 = Ln::add(a2, a3);
+        d23 = Ln::sub(a2, a3);
+        out(part, 0, Ln::add(s01, s23));
+        s01MinusS23 = Ln::sub(s01, s23);
+    };
+    V t2r, d01r, d23r, t2i, d01i, d23i, yr, yi;
+    firstStage(0, t2r, d01r, d23r);
+    firstStage(1, t2i, d01i, d23i);
+    // y2 = W2 * (s01 - s23), y1 = W1 * (d01 - i*d23), y3 = W3 * (d01 + i*d23)
+    times<Ln>(w.c[1], w.s[1], t2r, t2i, yr, yi);
+    out(0, 2, yr);
+    out(1, 2, yi);
+    times<Ln>(w.c[0], w.s[0], Ln::add(d01r, d23i), Ln::sub(d01i, d23r), yr, yi);
+    out(0, 1, yr);
+    out(1, 1, yi);
+    times<Ln>(w.c[2], w.s[2], Ln::sub(d01r, d23i), Ln::add(d01i, d23r), yr, yi);
+    out(0, 3, yr);
+    out(1, 3, yi);
+}
+
+// The same with y_q stored to re/im + qL.
+template <class Lanes, class In>
+[[gnu::always_inline]] inline void butterflyStoredInEight(In in, float *__restrict re,
+                                                          float *__restrict im, std::uint32_t L,
+                                                          const TwiddleLanes<Lanes> &w) {
+    const auto out = [&](unsigned part, unsigned q, typename Lanes::V y) {
+        Lanes::store((part == 0 ? re : im) + q * L, y);
+    };
+    butterflyOutInEight<Lanes>(in, out, w);
+}
+
+// The step below in eight vector registers: loads as the butterfly takes
+// them, the twiddles where the block put them; the hints are the step's
+// own, in its order, all before the loads.
+template <class Lanes, class Prefetch>
+[[gnu::always_inline]] inline void vectorStepInEight(float *__restrict re, float *__restrict im,
+                                                     std::uint32_t L, const TwiddleLanes<Lanes> &w,
+                                                     bool first) {
+    for (unsigned q = 0; q < 4; ++q) hintStep<Lanes, Prefetch>(re + q * L, q != 0 || !first);
+    for (unsigned q = 0; q < 4; ++q) hintStep<Lanes, Prefetch>(im + q * L, q != 0 || !first);
+    const auto in = [&](unsigned part, unsigned q) {
+        return Lanes::load((part == 0 ? re : im) + q * L);
+    };
+    butterflyStoredInEight<Lanes>(in, re, im, L, w);
+}
+
 // kFloats butterflies at once: a0..a3 at re/im + 0, L, 2L, 3L; each
 // stream's hints just before its load. The quarters of a pass's blocks lie
 // one after the other, so only the first step of the pass (`first`) starts
@@ -118,6 +181,8 @@ inline void hintStep(const float *stream, bool continues) {
 template <class Lanes, class Prefetch>
 [[gnu::always_inline]] inline void vectorStep(float *__restrict re, float *__restrict im, std::uint32_t L,
                        const TwiddleLanes<Lanes> &w, bool first) {
+    if constexpr (Lanes::kRegisters == Registers::eight)
+        return vectorStepInEight<Lanes, Prefetch>(re, im, L, w, first);
     SplitQuad<Lanes> x;
     for (unsigned q = 0; q < 4; ++q) {
         hintStep<Lanes, Prefetch>(re + q * L, q != 0 || !first);

@@ -18,8 +18,8 @@ constexpr const Backend *kX86_32Backends[] = {SOAFFT_FOR_EACH_ISA(SOAFFT_BACKEND
 
 // The 32-bit build keeps its radix-4 table from fsin and fcos and, where the
 // caller's control state asks for it, the x87 first pass of the SSE radix-4
-// network.
-#if defined(__i386__)
+// network; so does its stand-in on x86-64 (cmake/X86_32StandIn.cmake).
+#if defined(__i386__) || defined(SOAFFT_X86_32_STAND_IN)
 constexpr std::span<const Backend *const> kBuildBackends = kX86_32Backends;
 #else
 constexpr std::span<const Backend *const> kBuildBackends = kX86_64Backends;

@@ -59,7 +59,7 @@ std::span<const Backend *const> x86_64Backends();
 std::span<const Backend *const> x86_32Backends();
 
 // This build's backends, narrowest first: the x86_32 set in the 32-bit
-// build, the other on x86-64.
+// build and its x86-64 stand-in (preset regs8), the other on x86-64.
 std::span<const Backend *const> buildBackends();
 
 // The widest backend the processor runs, no wider than `cap` (the whole set

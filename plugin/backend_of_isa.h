@@ -36,13 +36,16 @@ constexpr Backend x86_64BackendOf(const char *name) {
 }
 
 // The same as the 32-bit build composes it: the radix-4 table from fsin and
-// fcos, and the SSE radix-4 networks' first pass in x87 arithmetic whenever
-// the caller's x87 or SSE control state would make the packed-double pass
-// differ from it.
+// fcos, the SSE radix-4 networks' first pass in x87 arithmetic whenever the
+// caller's x87 or SSE control state would make the packed-double pass
+// differ from it, and the radix-4 networks scheduled for the eight vector
+// registers of 32-bit mode (the one place that chooses them; the x86-64
+// backends keep the schedules for all of theirs).
 template <Isa isa>
 constexpr Backend x86_32BackendOf(const char *name) {
     Backend backend = x86_64BackendOf<isa>(name);
-    backend.radix4 = Radix4KernelsOfIsa::networks<PrefetchT0, SseNetworkX87WhereNeeded>();
+    backend.radix4 =
+        Radix4KernelsFor<Registers::eight>::networks<PrefetchT0, SseNetworkX87WhereNeeded>();
     backend.radix4Table = buildRadix4TwiddlesX87;
     backend.sseFirstPass = SseFirstPass::x87WhereNeeded;
     return backend;

@@ -11,7 +11,8 @@
 # and shown without speed. Where wine64 is installed, the mingw64 build's
 # soafft.dll (x86-64) is timed too, through fftbench-runner64.exe, natively.
 # docs/benchmarks.md also records what runs for each slot on this processor
-# (soafft-slots).
+# (soafft-slots), and the DLL's x86-64 stand-in (preset regs8) timed beside
+# the library on each wide backend, in a section of its own.
 #
 # BENCH_SIZES=64,1024 scripts/bench.sh: a short sweep (the offset sweep at
 # the same sizes), written to build/bench/ only (docs/ keeps the full one).
@@ -111,6 +112,27 @@ offset_args=(run "${plugins[@]}" --sizes "$offset_sizes" --offset 16 "${timing[@
              --markdown "$out/fftbench-offset16.md")
 "$fftbench" "${offset_args[@]}"
 
+# The 32-bit DLL's code and register budget, built for x86-64 (preset regs8,
+# libsoafft-regs8.so): timed natively beside the library on each wide
+# backend the processor has, in one run per backend, as the ratio of their
+# times. It is a stand-in, never the DLL (README.md says what it lacks).
+regs8_sizes=${BENCH_SIZES:-256,1024,4096,16384,65536,2^18}
+regs8_isas=()
+for isa in avx512 avx2; do
+  flag=${isa/avx512/avx512f}
+  grep -q -w "$flag" /proc/cpuinfo && regs8_isas+=("$isa")
+done
+rm -f "$out"/fftbench-regs8-*.json
+if [ ${#regs8_isas[@]} -gt 0 ]; then
+  cmake --preset regs8 >/dev/null
+  cmake --build --preset regs8 --target soafft
+  for isa in "${regs8_isas[@]}"; do
+    regs8_args=(run "$build/plugin/libsoafft.so" build/regs8/plugin/libsoafft-regs8.so
+                --sizes "$regs8_sizes" --no-peer "${timing[@]}" --json "$out/fftbench-regs8-$isa.json")
+    SOAFFT_ISA=$isa "$fftbench" "${regs8_args[@]}"
+  done
+fi
+
 # What runs for each slot, as runEntry chooses it here (describeSlot).
 "$build/plugin/soafft-slots" > "$out/slots.txt"
 rm -f "$out/slots-dll.txt"
@@ -189,5 +211,25 @@ flags=$(grep -o -w -E 'sse2|avx2|avx512f' /proc/cpuinfo | sort -u | tr '\n' ' ' 
   echo "and of FFTW starts 16 bytes past a 64-byte boundary (\`--offset 16\`)."
   echo
   sed 's/^### /#### /' "$out/fftbench-offset16.md"
+  if [ ${#regs8_isas[@]} -gt 0 ]; then
+    echo
+    echo "## The 32-bit DLL's code and register budget, built for x86-64"
+    echo
+    echo "The DLL cannot be timed here (32-bit code runs only emulated). Its stand-in,"
+    echo "\`libsoafft-regs8.so\` (preset \`regs8\`, labelled \`soafft-regs8\`), is the x86-64"
+    echo "library built with vector registers 8–31 reserved, running the DLL's backends and"
+    echo "schedules; it still has 16 general registers, the x86-64 calling convention and"
+    echo "16-byte stack alignment, so it is not the DLL. Each table is one run of both"
+    echo "libraries with \`SOAFFT_ISA\` set to the backend (\`--no-peer\`, same CPU and rounds"
+    echo "as above): the stand-in's time ÷ the library's, per entry and N."
+    for isa in "${regs8_isas[@]}"; do
+      echo
+      echo "### Backend $isa"
+      echo
+      echo "\`SOAFFT_ISA=$isa fftbench run build/release/plugin/libsoafft.so build/regs8/plugin/libsoafft-regs8.so --sizes $regs8_sizes --no-peer ${timing[*]}\`"
+      echo
+      scripts/stand-in-ratios.sh "$out/fftbench-regs8-$isa.json"
+    done
+  fi
 } > docs/benchmarks.md
 echo "wrote $out/fftbench.{csv,json,svg,md} and docs/benchmarks.md"

@@ -8,8 +8,8 @@ packages=(
   libgtest-dev
   libfftw3-dev libcli11-dev libfmt-dev nlohmann-json3-dev gnuplot-nox
   # make bench builds FFTW for this processor from Debian's source package:
-  # dpkg-source unpacks it.
-  dpkg-dev
+  # dpkg-source unpacks it; jq makes the table of the DLL's stand-in.
+  dpkg-dev jq
   # The 32-bit Windows DLL (preset mingw32): the cross compiler, GoogleTest's
   # sources to build with it, and wine with its 32-bit loader to run the tests.
   g++-mingw-w64-i686 googletest wine wine32:i386

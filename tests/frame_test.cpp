@@ -126,6 +126,18 @@ TEST(Dispatch, ChosenBackendIsTheWidestWithinSoafftIsa) {
     EXPECT_NE(std::find(all.begin(), all.end(), &chosen), all.end());
 }
 
+// The 32-bit build and its x86-64 stand-in run the 32-bit backends; the
+// x86-64 library its own.
+TEST(Dispatch, BuildRunsTheBackendsOfItsTarget) {
+#if defined(__i386__) || defined(SOAFFT_X86_32_STAND_IN)
+    const auto expected = x86_32Backends();
+#else
+    const auto expected = x86_64Backends();
+#endif
+    EXPECT_TRUE(std::equal(buildBackends().begin(), buildBackends().end(), expected.begin(),
+                           expected.end()));
+}
+
 // Any value but the three names caps nothing; each name caps at its set.
 TEST(Dispatch, WidestBackendCapsAtTheNamedSet) {
     const Isa widest = widestIsaOfProcessor();

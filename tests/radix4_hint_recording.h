@@ -18,9 +18,14 @@ void recordHint(std::uintptr_t address);
 
 namespace recording {
 // The networks of each instruction set whose cache-control members record
-// (the plain ones prefetch nothing anyway): recording::sse2, ::avx2, ::avx512.
+// (the plain ones prefetch nothing anyway): recording::sse2, ::avx2, ::avx512;
+// and scheduled for eight vector registers, as the 32-bit backends run them:
+// recording::eight::sse2 and so on.
 #define SOAFFT_DECLARE_RECORDING(isa) extern const Radix4Networks isa;
 SOAFFT_FOR_EACH_ISA(SOAFFT_DECLARE_RECORDING)
+namespace eight {
+SOAFFT_FOR_EACH_ISA(SOAFFT_DECLARE_RECORDING)
+}
 #undef SOAFFT_DECLARE_RECORDING
 }  // namespace recording
 

@@ -6,5 +6,7 @@
 namespace soafft::test::recording {
 
 constinit const Radix4Networks SOAFFT_ISA = Radix4KernelsOfIsa::networks<RecordingPrefetch>();
+constinit const Radix4Networks eight::SOAFFT_ISA =
+    Radix4KernelsFor<Registers::eight>::networks<RecordingPrefetch>();
 
 }  // namespace soafft::test::recording

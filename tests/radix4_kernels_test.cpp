@@ -1,5 +1,7 @@
 // The six radix-4 networks of every backend the processor runs (SSE2, AVX2,
-// AVX-512; the others are skipped), called directly: bit for bit against the
+// AVX-512; the others are skipped), as the x86-64 and the 32-bit backends
+// schedule them (for all vector registers, for eight), called directly: bit
+// for bit against the
 // scalar model of their network for every size from 16 to 2^18, with the
 // data and the table in arrays that end at a guard page. Also the SSE first
 // pass, which must round once per output and not after every operation.
@@ -18,6 +20,7 @@
 #include "models/twiddles.h"
 #include "plugin/backend.h"
 #include "support/guarded_array.h"
+#include "support/x87_state.h"
 
 namespace soafft::test {
 namespace {
@@ -40,7 +43,9 @@ void PrintTo(const KernelCase &k, std::ostream *os) { *os << caseName(k); }
 
 std::vector<KernelCase> allKernels() {
     std::vector<KernelCase> cases;
-    for (const Backend *set : x86_64Backends()) {
+    std::vector<const Backend *> sets(x86_64Backends().begin(), x86_64Backends().end());
+    sets.insert(sets.end(), x86_32Backends().begin(), x86_32Backends().end());
+    for (const Backend *set : sets) {
         const KernelCase kernels[] = {
             {set, "SSE", &Radix4Networks::sse, Radix4FirstPass::Double, true},
             {set, "SSECacheCtl", &Radix4Networks::sseCacheCtl, Radix4FirstPass::Double, true},
@@ -89,7 +94,13 @@ TEST_P(Radix4Kernel, MatchesModelBitForBit) {
             GuardedArray dstRe(n, offset), dstIm(n, offset);
             for (std::uint32_t i = 0; i < n; ++i) dstRe[i] = re[i], dstIm[i] = im[i];
 
-            kernel(n, dstRe.data(), dstIm.data(), twRe.array.data(), twIm.array.data());
+            {
+                // The 32-bit backends' SSE networks run the packed-double first
+                // pass at the x87 precision that loading the DLL sets (x87_test
+                // covers the other).
+                const ScopedX87Control dllPrecision(kX87Precision53);
+                kernel(n, dstRe.data(), dstIm.data(), twRe.array.data(), twIm.array.data());
+            }
             model::radix4NetworkModel(k.firstPass, re, im, table);
 
             ASSERT_EQ(dstRe.bits(), GuardedArray::bits(re));

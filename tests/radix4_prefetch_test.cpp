@@ -204,9 +204,12 @@ TEST_P(Radix4Prefetch, PlainNetworksHintNothing) {
     }
 }
 
-// Every instruction set of the list.
+// Every instruction set of the list, scheduled for all its registers and for
+// the eight of 32-bit mode: the order of the work differs, the hints may not.
 #define SOAFFT_BUILD_OF(isa) Build{#isa, Isa::isa, &recording::isa},
-const Build kBuilds[] = {SOAFFT_FOR_EACH_ISA(SOAFFT_BUILD_OF)};
+#define SOAFFT_EIGHT_OF(isa) Build{#isa "_eight_registers", Isa::isa, &recording::eight::isa},
+const Build kBuilds[] = {SOAFFT_FOR_EACH_ISA(SOAFFT_BUILD_OF) SOAFFT_FOR_EACH_ISA(SOAFFT_EIGHT_OF)};
+#undef SOAFFT_EIGHT_OF
 #undef SOAFFT_BUILD_OF
 
 INSTANTIATE_TEST_SUITE_P(Builds, Radix4Prefetch, ::testing::ValuesIn(kBuilds),

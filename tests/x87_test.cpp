@@ -33,9 +33,10 @@
 namespace soafft::test {
 namespace {
 
-#if defined(__i386__)
-// The 32-bit programs run under the x87 state that loading soafft.dll sets,
-// so that the routines above compute here as they do in the DLL.
+#if defined(__i386__) || defined(SOAFFT_X86_32_STAND_IN)
+// The 32-bit programs, and those of their x86-64 stand-in, run under the x87
+// state that loading soafft.dll sets, so that the routines above compute
+// here as they do in the DLL.
 TEST(X87StartState, PrecisionIsFiftyThreeBitsAsAfterLoadingTheDll) {
     EXPECT_EQ(x87Control() & 0x0300, 0x0200);
 }

@@ -49,14 +49,14 @@ private:
 };
 
 // Long double arithmetic with its full 64-bit significand for a scope. The
-// 32-bit test programs run at the 53-bit precision that loading soafft.dll
-// sets, and there every long double operation would be rounded to 53 bits,
-// as in double: the scope raises the precision control to 64 bits and keeps
-// the rest of the control word. On x86-64 the suites never lower it, and the
-// scope changes nothing.
+// 32-bit test programs, and those of their x86-64 stand-in, run at the
+// 53-bit precision that loading soafft.dll sets, and there every long double
+// operation would be rounded to 53 bits, as in double: the scope raises the
+// precision control to 64 bits and keeps the rest of the control word. The
+// other x86-64 suites never lower it, and the scope changes nothing.
 class LongDoublePrecision {
 public:
-#if defined(__i386__)
+#if defined(__i386__) || defined(SOAFFT_X86_32_STAND_IN)
     LongDoublePrecision() : control_(static_cast<std::uint16_t>(x87Control() | kPrecisionBits)) {}
 
 private:
