@@ -104,6 +104,8 @@ std::unique_ptr<Plugin> Plugin::load(const std::string &path) {
     plugin->runEntry_ = reinterpret_cast<decltype(&::runEntry)>(symbol(handle, path, "runEntry"));
     plugin->planningTime_ =
         reinterpret_cast<GetPlanningTimeFn>(dlsym(handle, PEER_GET_PLANNING_TIME));
+    plugin->planningSpread_ =
+        reinterpret_cast<GetPlanningSpreadFn>(dlsym(handle, PEER_GET_PLANNING_SPREAD));
     plugin->handle_ = handle;
     // A peer names itself and its build; the name stands in for the file's.
     if (auto name = reinterpret_cast<GetPeerNameFn>(dlsym(handle, PEER_GET_NAME)))
@@ -171,6 +173,13 @@ bool Plugin::planningTime(std::uint32_t slot, std::int32_t n, double &seconds,
     flags = 0;
     seconds = planningTime_(slot, n, &flags);
     return seconds >= 0;
+}
+
+bool Plugin::planningSpread(std::uint32_t slot, std::int32_t n, std::uint32_t &plannings, double &fastestNs,
+                            double &slowestNs) const {
+    if (!planningSpread_) return false;
+    plannings = planningSpread_(slot, n, &fastestNs, &slowestNs);
+    return plannings > 1;
 }
 
 }  // namespace fftbench

@@ -83,6 +83,11 @@ public:
     bool planningTime(std::uint32_t slot, std::int32_t n, double &seconds,
                       std::uint32_t &flags) const;
 
+    // What the plug-in reports of its plannings of (slot, n) in this
+    // process; false when it has no such export or made only one.
+    bool planningSpread(std::uint32_t slot, std::int32_t n, std::uint32_t &plannings, double &fastestNs,
+                        double &slowestNs) const;
+
 private:
     Plugin() = default;
     std::string path_, label_, creator_, build_;
@@ -94,6 +99,7 @@ private:
     std::string emulation_;
     decltype(&::runEntry) runEntry_ = nullptr;
     GetPlanningTimeFn planningTime_ = nullptr;
+    GetPlanningSpreadFn planningSpread_ = nullptr;
 };
 
 }  // namespace fftbench

@@ -26,6 +26,8 @@ void firstCalls(const Plugin &plugin, std::uint32_t slot, std::int32_t n, EntryM
         checked.planSeconds = planSeconds;
         checked.planFlags = planFlags;
     }
+    runner::PlanSpread &spread = checked.planSpread;
+    if (!plugin.planningSpread(slot, n, spread.plannings, spread.fastestNs, spread.slowestNs)) spread = {};
 }
 
 void measureEntry(const Plugin &plugin, std::uint32_t slot, std::int32_t n,

@@ -94,7 +94,7 @@ TEST(Isolation, PeerEntriesPassTheCheckAndReportPlanning) {
 }
 
 TEST(GuardedArrays, AlignedWithDistancesFixedByN) {
-    ArraySet a(1024), b(1024);
+    ArraySet a(1024, 0, ArrayLayout::Paged), b(1024, 0, ArrayLayout::Paged);  // twRe ends at its guard page
     for (int i = 0; i < kArrayCount; ++i) {
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a[i]) % 64, 0u) << arrayName(i);
         EXPECT_EQ(a[i] - a[kSrcRe], b[i] - b[kSrcRe]) << arrayName(i);
