@@ -55,8 +55,9 @@ std::optional<Command> parseCommandLine(int argc, char **argv, int &status) {
                     "FFTW_PATIENT plannings at once, before anything is timed, kept as wisdom "
                     "(default: the CPUs fftbench may use; 1, or --no-wisdom: each plans in its own timed run)");
     run->add_option("--plannings", settings.plannings,
-                    "FFTW_PATIENT plannings ahead, each from empty wisdom, per size from N = 16384 on, "
-                    "one after another on the --cpu core; the plan that runs fastest is kept")
+                    "FFTW_PATIENT plannings ahead, each from empty wisdom, per size from N = 16384 to 65536, "
+                    "one after another on the --cpu core after all other plannings; the plan that runs "
+                    "fastest is kept")
         ->capture_default_str();
     run->add_flag("--plan-only", c.planOnly,
                   "Plan FFTW_PATIENT ahead into the wisdom files as above, then stop: nothing is timed");

@@ -32,8 +32,10 @@ struct RunSettings {
     // fftbench's own, not the runner's:
     int rounds = 1;                        // times every entry of a size is timed, in turn with the others
     int planJobs = 1;                      // plannings ahead of timing at once (below 2: none ahead)
-    int plannings = 3;                     // FFTW_PATIENT plannings ahead from repeatedPlanningFrom on,
-    std::int32_t repeatedPlanningFrom = 16384;  // one after another, the fastest plan kept
+    // FFTW_PATIENT plannings ahead of each size from repeatedPlanningFrom to
+    // repeatedPlanningTo, one after another, the fastest plan kept.
+    int plannings = 3;
+    std::int32_t repeatedPlanningFrom = 16384, repeatedPlanningTo = 65536;
     int cpu = -1;                          // the CPU every timed run is kept on (-1: not pinned)
 };
 

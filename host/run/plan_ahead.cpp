@@ -75,7 +75,9 @@ std::vector<AheadPlan> planAhead(const std::vector<BenchTarget> &targets, const 
     }
     // The longest plannings first, so that none starts last and runs alone;
     // the repeated ones after all others.
-    const auto repeated = [&](const Job &j) { return settings.plannings > 1 && j.n >= settings.repeatedPlanningFrom; };
+    const auto repeated = [&](const Job &j) {
+        return settings.plannings > 1 && j.n >= settings.repeatedPlanningFrom && j.n <= settings.repeatedPlanningTo;
+    };
     std::stable_sort(work.begin(), work.end(), [&](const Job &a, const Job &b) {
         return repeated(a) != repeated(b) ? repeated(b) : a.n > b.n;
     });

@@ -4,11 +4,13 @@
 // so the timed run that follows, pinned to one CPU, takes every plan from
 // there. At 2^19 and 2^20 one such planning takes minutes; one after the
 // other they were most of a run.
-// From settings.repeatedPlanningFrom on, where two plannings of one size can give
-// plans of quite different speed, the peer plans `settings.plannings` times
-// from empty wisdom and keeps the plan that runs fastest; those plannings
-// run one size after another, after the others, on the timing CPU
-// (`settings.cpu`), so that no other planning disturbs what they measure.
+// From settings.repeatedPlanningFrom to repeatedPlanningTo (16384 to 65536),
+// where two plannings of one size can give plans of quite different speed,
+// the peer plans `settings.plannings` times from empty wisdom and keeps the
+// plan that runs fastest; those plannings run one after another, after the
+// others, on the timing CPU (`settings.cpu`), so that no planning of this
+// run disturbs what they measure. Larger sizes are planned once: one
+// planning of 2^18 takes two minutes, of 2^19 five, per FFTW build.
 #pragma once
 
 #include <cstdint>
