@@ -203,7 +203,8 @@ flags=$(grep -o -w -E 'sse2|avx2|avx512f' /proc/cpuinfo | sort -u | tr '\n' ' ' 
   echo "## Arrays 16 bytes past a 64-byte boundary"
   echo
   echo "What a host whose heap gives 16-byte alignment gets: every array of every entry"
-  echo "and of FFTW starts 16 bytes past a 64-byte boundary (\`--offset 16\`)."
+  echo "and of FFTW starts 16 bytes past a 64-byte boundary (\`--offset 16\`), the arrays"
+  echo "staggered as in the main sweep; these plans are planned once for each size."
   echo
   sed 's/^### /#### /' "$out/fftbench-offset16.md"
 } > docs/benchmarks.md
