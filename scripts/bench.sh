@@ -82,7 +82,10 @@ paged_sizes=${BENCH_SIZES:-16384..65536,2^18,2^19}
 # empty wisdom, one after another on the timing core, the fastest plan kept.
 # Then every other plan of the three sweeps at once (the paged and offset
 # sweeps' plans are planned once), the main sweep's repeated plans now from
-# wisdom.
+# wisdom: seven plannings at a time in all, since large plannings side by
+# side slow each other down (on an 8-core EPYC under load a 2^18 planning
+# took 100-130 s alone and 280-370 s beside eleven others, and 2^19 plannings
+# ran into the 600 s limit, so that they were planned again).
 "$fftbench" run --plan-only --sizes "${BENCH_SIZES:-16384..65536}" --cpu "$bench_cpu" \
   --plan-time-limit "$plan_limit" 2>&1 | tee "$out/planning.log"
 # What the plannings gave, kept until plannings are made again (later runs
@@ -91,13 +94,13 @@ if grep -q ' plannings, ' "$out/planning.log"; then
   { echo "Planned $(date -u '+%Y-%m-%d %H:%M UTC'), CPU $bench_cpu:"; grep ' plannings, ' "$out/planning.log"; } \
     > "$out/plannings.txt"
 fi
-"$fftbench" run --plan-only --sizes "$offset_sizes" --offset 16 --plannings 1 --plan-jobs 2 \
+"$fftbench" run --plan-only --sizes "$offset_sizes" --offset 16 --plannings 1 --plan-jobs 1 \
   --plan-time-limit "$plan_limit" &
 offset_planning=$!
-"$fftbench" run --plan-only --sizes "$paged_sizes" --layout paged --plannings 1 --plan-jobs 3 \
+"$fftbench" run --plan-only --sizes "$paged_sizes" --layout paged --plannings 1 --plan-jobs 2 \
   --plan-time-limit "$plan_limit" &
 paged_planning=$!
-"$fftbench" run --plan-only --sizes "$sizes" --cpu "$bench_cpu" --plan-time-limit "$plan_limit"
+"$fftbench" run --plan-only --sizes "$sizes" --cpu "$bench_cpu" --plan-jobs 4 --plan-time-limit "$plan_limit"
 wait "$offset_planning" "$paged_planning"
 
 args=(run "${plugins[@]}" --sizes "$sizes" "${timing[@]}"
