@@ -2,8 +2,11 @@
 # `make bench`: runs fftbench's default comparison (all entries of
 # libsoafft.so beside the ESTIMATE, MEASURE and PATIENT plans of two FFTW
 # builds: Debian's, and one built here for this processor by
-# scripts/build-fftw.sh, once) over the default sizes, 2^18 and 2^19,
-# then a short sweep with every array 16 bytes past a 64-byte boundary;
+# scripts/build-fftw.sh, once) over the default sizes, 2^18 and 2^19, on
+# staggered arrays (each at its own address modulo 4096); then a sweep from
+# 16384 up with paged arrays (each in pages of its own, all at one address
+# modulo 4096: what a host with page-aligned blocks gets), and a short sweep
+# with every array 16 bytes past a 64-byte boundary;
 # prints the tables, writes CSV, JSON and SVG under build/bench/, and
 # regenerates docs/benchmarks.md. Where wine runs 32-bit programs, the
 # mingw32 build's soafft.dll is timed beside libsoafft.so, through
@@ -14,8 +17,9 @@
 # (soafft-slots), and the DLL's x86-64 stand-in (preset regs8) timed beside
 # the library on each wide backend, in a section of its own.
 #
-# BENCH_SIZES=64,1024 scripts/bench.sh: a short sweep (the offset sweep at
-# the same sizes), written to build/bench/ only (docs/ keeps the full one).
+# BENCH_SIZES=64,1024 scripts/bench.sh: a short sweep (the paged and offset
+# sweeps at the same sizes), written to build/bench/ only (docs/ keeps the
+# full one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -93,18 +97,43 @@ plan_limit=${BENCH_PLAN_TIME_LIMIT:-600}
 bench_cpu=${BENCH_CPU:-$(( $(nproc) - 1 ))}
 timing=(--cpu "$bench_cpu" --rounds 3 --repeat 3 --plan-time-limit "$plan_limit")
 offset_sizes=${BENCH_SIZES:-64,1024,16384,2^18}
-# The plans of both sweeps first, the sweep at 16 bytes beside the main one,
-# so that its few large plans take CPUs the main one leaves idle.
-"$fftbench" run --plan-only --sizes "$offset_sizes" --offset 16 --plan-jobs 2 \
+paged_sizes=${BENCH_SIZES:-16384..65536,2^18,2^19}
+# The reference plans from 16384 to 65536, where one planning may give a
+# plan far slower than the next, first and alone: three plannings each from
+# empty wisdom, one after another on the timing core, the fastest plan kept.
+# Then every other plan of the three sweeps at once (the paged and offset
+# sweeps' plans are planned once), the main sweep's repeated plans now from
+# wisdom: seven plannings at a time in all, since large plannings side by
+# side slow each other down (on an 8-core EPYC under load a 2^18 planning
+# took 100-130 s alone and 280-370 s beside eleven others, and 2^19 plannings
+# ran into the 600 s limit, so that they were planned again).
+"$fftbench" run --plan-only --sizes "${BENCH_SIZES:-16384..65536}" --cpu "$bench_cpu" \
+  --plan-time-limit "$plan_limit" 2>&1 | tee "$out/planning.log"
+# What the plannings gave, kept until plannings are made again (later runs
+# take the plans from wisdom).
+if grep -q ' plannings, ' "$out/planning.log"; then
+  { echo "Planned $(date -u '+%Y-%m-%d %H:%M UTC'), CPU $bench_cpu:"; grep ' plannings, ' "$out/planning.log"; } \
+    > "$out/plannings.txt"
+fi
+"$fftbench" run --plan-only --sizes "$offset_sizes" --offset 16 --plannings 1 --plan-jobs 1 \
   --plan-time-limit "$plan_limit" &
 offset_planning=$!
-"$fftbench" run --plan-only --sizes "$sizes" --plan-time-limit "$plan_limit"
-wait "$offset_planning"
+"$fftbench" run --plan-only --sizes "$paged_sizes" --layout paged --plannings 1 --plan-jobs 2 \
+  --plan-time-limit "$plan_limit" &
+paged_planning=$!
+"$fftbench" run --plan-only --sizes "$sizes" --cpu "$bench_cpu" --plan-jobs 4 --plan-time-limit "$plan_limit"
+wait "$offset_planning" "$paged_planning"
 
 args=(run "${plugins[@]}" --sizes "$sizes" "${timing[@]}"
       --csv "$out/fftbench.csv" --json "$out/fftbench.json" --plot "$out/fftbench.svg"
       --markdown "$out/fftbench.md")
 "$fftbench" "${args[@]}"
+
+# How FFTW and the entries react to a host's page-aligned arrays.
+paged_args=(run "${plugins[@]}" --sizes "$paged_sizes" --layout paged "${timing[@]}"
+            --csv "$out/fftbench-paged.csv" --json "$out/fftbench-paged.json"
+            --plot "$out/fftbench-paged.svg" --markdown "$out/fftbench-paged.md")
+"$fftbench" "${paged_args[@]}"
 
 # The speed a host with 16-byte aligned arrays gets (a 64-bit Windows heap).
 offset_args=(run "${plugins[@]}" --sizes "$offset_sizes" --offset 16 "${timing[@]}"
@@ -145,11 +174,12 @@ if [ -n "${dll64_slots:-}" ]; then
 fi
 
 if [ -n "${BENCH_SIZES:-}" ]; then
-  echo "wrote $out/fftbench.{csv,json,svg,md}, $out/fftbench-offset16.{csv,json,md} and $out/slots*.txt (short sweep; docs/ left as it is)"
+  echo "wrote $out/fftbench.{csv,json,svg,md}, $out/fftbench-paged.{csv,json,svg,md}, $out/fftbench-offset16.{csv,json,md} and $out/slots*.txt (short sweep; docs/ left as it is)"
   exit 0
 fi
 
 cp "$out/fftbench.svg" docs/benchmarks.svg
+cp "$out/fftbench-paged.svg" docs/benchmarks-paged.svg
 cpu() { lscpu | sed -n "s/^$1: *//p" | head -1; }
 machine="$(cpu 'Model name') (family $(cpu 'CPU family'), model $(cpu 'Model')), $(nproc --all) CPUs"
 flags=$(grep -o -w -E 'sse2|avx2|avx512f' /proc/cpuinfo | sort -u | tr '\n' ' ' | sed 's/ $//')
@@ -161,11 +191,13 @@ flags=$(grep -o -w -E 'sse2|avx2|avx512f' /proc/cpuinfo | sort -u | tr '\n' ' ' 
   echo "- Machine: $machine ($flags), $(uname -sr); shared with other work, so figures are noisy."
   echo "- FFTW $(pkg-config --modversion fftw3f) twice, single precision, split arrays, out of place, one thread: Debian's package, and $fftw_note"
   echo "- Date: $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown)."
-  echo "- Commands: \`fftbench ${args[*]}\`, then \`fftbench ${offset_args[*]}\` (fftbench is build/release/host/fftbench)"
+  echo "- Commands: \`fftbench ${args[*]}\`, then \`fftbench ${paged_args[*]}\`, then \`fftbench ${offset_args[*]}\` (fftbench is build/release/host/fftbench)"
   echo "- $dll_note"
   echo "- $dll64_note"
   echo
-  echo "Each entry runs in a child process of its own on arrays between guard pages,"
+  echo "Each entry runs in a child process of its own on arrays between guard pages"
+  echo "(staggered: each of the six arrays at its own address modulo 4096, 640 bytes"
+  echo "apart, unless the section says paged),"
   echo "pinned to CPU $bench_cpu, in three rounds over the entries of each size;"
   echo "\`loops\` is calibrated so that the transforms of one call last at least 20 ms,"
   echo "a round's time is the median of 3 calls, and the time shown is the median of"
@@ -175,10 +207,22 @@ flags=$(grep -o -w -E 'sse2|avx2|avx512f' /proc/cpuinfo | sort -u | tr '\n' ' ' 
   echo "precision: max|X − Xref| / max|Xref| above 1e-4 is a failure and has no speed."
   echo "Ratios are against the strongest FFTW_PATIENT plan of the run at each size"
   echo "(the faster of the two builds, complete plans first); the ratio table names it for each size."
-  echo "FFTW_PATIENT plans are made before anything is timed, one per CPU at once, and"
-  echo "their planning is limited to $plan_limit s a size: a plan cut short is"
-  echo "marked \"(time-limited)\" wherever it or a ratio to it appears, and a later"
-  echo "\`make bench\` plans it again (complete plans are kept as wisdom, per build)."
+  echo "FFTW_PATIENT plans are made before anything is timed, and their planning is"
+  echo "limited to $plan_limit s a size: a plan cut short is marked \"(time-limited)\""
+  echo "wherever it or a ratio to it appears, and a later \`make bench\` plans it again"
+  echo "(complete plans are kept as wisdom, per build). From 16384 to 65536, where two"
+  echo "plannings of one size can give plans of quite different speed, each build's plan"
+  echo "is planned three times from empty wisdom, one planning after another on CPU"
+  echo "$bench_cpu while nothing else plans, and the plan that runs fastest on the run's"
+  echo "arrays is kept; the other plans are planned once, several at once."
+  if [ -s "$out/plannings.txt" ]; then
+    echo
+    echo "What the repeated plannings gave (GFLOPS of the slowest and the fastest plan):"
+    echo
+    echo '```'
+    sed 's/^fftbench: //' "$out/plannings.txt"
+    echo '```'
+  fi
   echo
   echo "What runs for each slot of libsoafft.so on this machine (\`soafft-slots\`):"
   echo
@@ -205,10 +249,22 @@ flags=$(grep -o -w -E 'sse2|avx2|avx512f' /proc/cpuinfo | sort -u | tr '\n' ' ' 
   echo "![GFLOPS against N](benchmarks.svg)"
   echo
   cat "$out/fftbench.md"
+  echo "## Paged arrays"
+  echo
+  echo "What a host that gives every array page-aligned blocks of its own gets (\`--layout paged\`):"
+  echo "from N = 1024 every array then starts at one address modulo 4096, so the real and"
+  echo "imaginary parts of a point alias in the L1 cache's sets and in the processor's"
+  echo "store-to-load checks. The ratios are against the strongest FFTW_PATIENT plan on"
+  echo "these arrays, planned once for each size."
+  echo
+  echo "![GFLOPS against N, paged arrays](benchmarks-paged.svg)"
+  echo
+  sed 's/^### /#### /' "$out/fftbench-paged.md"
   echo "## Arrays 16 bytes past a 64-byte boundary"
   echo
   echo "What a host whose heap gives 16-byte alignment gets: every array of every entry"
-  echo "and of FFTW starts 16 bytes past a 64-byte boundary (\`--offset 16\`)."
+  echo "and of FFTW starts 16 bytes past a 64-byte boundary (\`--offset 16\`), the arrays"
+  echo "staggered as in the main sweep; these plans are planned once for each size."
   echo
   sed 's/^### /#### /' "$out/fftbench-offset16.md"
   if [ ${#regs8_isas[@]} -gt 0 ]; then

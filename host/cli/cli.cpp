@@ -51,7 +51,7 @@ std::optional<Command> parseCommandLine(int argc, char **argv, int &status) {
     RunSettings &settings = c.settings;
     c.wisdomPath = defaultWisdomPath();
     std::vector<std::string> listPaths;
-    std::string sizesText, offsetText = "0";
+    std::string sizesText, offsetText = "0", layoutText = layoutName(settings.layout);
     double minTimeMs = settings.minTimeSeconds * 1e3;
 
     auto *list = app.add_subcommand("list", "Show a plug-in's signatures and its 16 entry slots");
@@ -102,12 +102,22 @@ std::optional<Command> parseCommandLine(int argc, char **argv, int &status) {
                     "FFTW_PATIENT plannings at once, before anything is timed, kept as wisdom "
                     "(default: the CPUs fftbench may use; 1, or --no-wisdom: each plans in its own timed run)")
         ->check(within(1, 1024));
+    run->add_option("--plannings", settings.plannings,
+                    "FFTW_PATIENT plannings ahead, each from empty wisdom, per size from N = 16384 to 65536, "
+                    "one after another on the --cpu core after all other plannings; the plan that runs "
+                    "fastest is kept")
+        ->capture_default_str()
+        ->check(within(1, 16));
     run->add_flag("--plan-only", c.planOnly,
                   "Plan FFTW_PATIENT ahead into the wisdom files as above, then stop: nothing is timed");
     run->add_option("--cpu", settings.cpu,
                     "Keep every timed run on this CPU; planning ahead uses all of them (default: not pinned)");
     run->add_option("--offset", offsetText,
                     "Start every array this many bytes past a 64-byte boundary (even, 0 to 62)")
+        ->capture_default_str();
+    run->add_option("--layout", layoutText,
+                    "staggered: every array at its own address modulo 4096; paged: each in pages of "
+                    "its own, ending at its guard page (all at one address modulo 4096 from N = 1024)")
         ->capture_default_str();
     run->add_option("--peer", c.peerPaths,
                     "An FFTW peer plug-in; repeat for more (default: Debian's FFTW and, where built, "
@@ -154,6 +164,8 @@ std::optional<Command> parseCommandLine(int argc, char **argv, int &status) {
     c.referenceGiven = run->count("--reference") != 0;
     settings.minTimeSeconds = minTimeMs / 1e3;
     settings.offsetBytes = parseOffset(offsetText);
+    if (!parseLayout(layoutText, settings.layout))
+        throw UsageError(fmt::format("bad --layout '{}' (staggered or paged)", layoutText));
     if (!run->count("--plan-jobs")) settings.planJobs = usableCpuCount();
     // Plans made ahead reach the timed runs only through the wisdom file.
     if (c.noWisdom) settings.planJobs = 1;

@@ -33,7 +33,8 @@ EntryMeasurement::EntryMeasurement(std::int32_t n, const RunSettings &settings)
     const auto count = static_cast<std::size_t>(n);
     for (std::size_t t = 0; t < callers_.size(); ++t) {
         Caller &c = callers_[t];
-        c.arrays = std::make_unique<ArraySet>(count, static_cast<std::size_t>(settings.offsetBytes));
+        c.arrays = std::make_unique<ArraySet>(count, static_cast<std::size_t>(settings.offsetBytes),
+                                              settings.layout);
         ArraySet &a = *c.arrays;
         fillSource(a, settings.seed, t);
         // NaN in the destination: an entry that leaves it alone fails the check.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <stdexcept>
@@ -85,17 +86,24 @@ const char *arrayName(int index) {
     return index >= 0 && index < kArrayCount ? names[index] : "?";
 }
 
-ArraySet::ArraySet(std::size_t n, std::size_t offset) : n_(n) {
+ArraySet::ArraySet(std::size_t n, std::size_t offset, ArrayLayout layout) : n_(n) {
     if (offset >= 64 || offset % 2 != 0) throw std::invalid_argument("array offset must be even and below 64");
     page_ = pageBytes();
     // An array `offset` bytes past a 64-byte boundary ends 64 - offset bytes
-    // before the next one, where its guard page begins: canary bytes too.
-    tailBytes_ = offset ? 64 - offset : 0;
-    // Layout: guard | canary, array 0 | guard | canary, array 1 | ... | guard.
-    // Each array ends at a guard page; 4N is a multiple of 64 (N >= 16 is a
-    // power of two), so every array also starts on a 64-byte boundary.
+    // before the next one; staggered, array k ends k * kStaggerBytes earlier
+    // still. The bytes up to its guard page are canary.
+    // 4N is a multiple of 64 (N >= 16 is a power of two), and so is the
+    // stagger, so every array starts `offset` bytes past a 64-byte boundary.
+    static_assert(kStaggerBytes % 64 == 0 && (kArrayCount - 1) * kStaggerBytes < 4096);
+    std::size_t longestTail = 0;
+    for (int a = 0; a < kArrayCount; ++a) {
+        tailBytes_[a] = (offset ? 64 - offset : 0) +
+                        (layout == ArrayLayout::Staggered ? static_cast<std::size_t>(a) * kStaggerBytes : 0);
+        longestTail = std::max(longestTail, tailBytes_[a]);
+    }
+    // Layout: guard | canary, array 0, canary | guard | canary, array 1, canary | ... | guard.
     const std::size_t dataBytes = n * sizeof(float);
-    areaBytes_ = (dataBytes + kMinCanaryBytes + tailBytes_ + page_ - 1) / page_ * page_;
+    areaBytes_ = (dataBytes + kMinCanaryBytes + longestTail + page_ - 1) / page_ * page_;
     mappingBytes_ = kArrayCount * (page_ + areaBytes_) + page_;
     void *p = mapPages(mappingBytes_);
     if (!p) throw std::runtime_error("cannot map the arrays");
@@ -107,11 +115,11 @@ ArraySet::ArraySet(std::size_t n, std::size_t offset) : n_(n) {
         protectPage(cursor, page_);
         unsigned char *area = cursor + page_;
         std::memset(area, kCanaryByte, areaBytes_);
-        data_[a] = reinterpret_cast<float *>(area + areaBytes_ - tailBytes_ - dataBytes);
+        data_[a] = reinterpret_cast<float *>(area + areaBytes_ - tailBytes_[a] - dataBytes);
         std::memset(data_[a], 0, dataBytes);
         addGuard(cursor, page_, previous, previousEnd, a, reinterpret_cast<unsigned char *>(data_[a]));
         previous = a;
-        previousEnd = area + areaBytes_ - tailBytes_;
+        previousEnd = area + areaBytes_ - tailBytes_[a];
         cursor = area + areaBytes_;
     }
     protectPage(cursor, page_);
@@ -125,7 +133,6 @@ ArraySet::~ArraySet() {
 
 std::vector<std::string> ArraySet::damagedCanaries() const {
     std::vector<std::string> damaged;
-    const std::size_t canaryBytes = areaBytes_ - tailBytes_ - n_ * sizeof(float);
     auto intact = [](const unsigned char *bytes, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i)
             if (bytes[i] != kCanaryByte) return false;
@@ -133,8 +140,9 @@ std::vector<std::string> ArraySet::damagedCanaries() const {
     };
     for (int a = 0; a < kArrayCount; ++a) {
         const auto *start = reinterpret_cast<const unsigned char *>(data_[a]);
+        const std::size_t canaryBytes = areaBytes_ - tailBytes_[a] - n_ * sizeof(float);
         if (!intact(start - canaryBytes, canaryBytes)) damaged.emplace_back(arrayName(a));
-        if (!intact(start + n_ * sizeof(float), tailBytes_))
+        if (!intact(start + n_ * sizeof(float), tailBytes_[a]))
             damaged.push_back(std::string("behind ") + arrayName(a));
     }
     return damaged;

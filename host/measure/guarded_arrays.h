@@ -1,17 +1,23 @@
 // The six arrays of one runEntry call, each starting `offset` bytes past a
-// 64-byte boundary (0 by default), ending at an inaccessible guard page (an
-// access past the end faults at once; with an offset, past the 64 - offset
-// canary bytes that then lie between them) and with a canary region in front
-// (a write before the start is found afterwards).
+// 64-byte boundary (0 by default), each in pages of its own between
+// inaccessible guard pages, with canary bytes in front (a write before the
+// start is found afterwards) and between its end and the next guard page (a
+// write just past the end is found afterwards, one further faults at once).
+// Paged, an array ends at its guard page (with an offset, 64 - offset bytes
+// before it); staggered, array k ends k * kStaggerBytes further before it, so
+// the six start at six addresses modulo 4096, kStaggerBytes apart.
 // They live in one mapping in a fixed order, so the distances between them
-// depend only on N: FFTW's plans and wisdom for split arrays depend on those
-// distances, so a fixed layout lets wisdom from one run serve the next.
+// depend only on N, offset and layout: FFTW's plans and wisdom for split
+// arrays depend on those distances, so a fixed layout lets wisdom from one
+// run serve the next.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "host/measure/array_layout.h"
 
 namespace fftbench {
 
@@ -28,8 +34,11 @@ struct FaultPlace {
 
 class ArraySet {
 public:
+    // A multiple of 64, and six of them fit in 4096 bytes.
+    static constexpr std::size_t kStaggerBytes = 640;
+
     // `offset`: even, below 64.
-    explicit ArraySet(std::size_t n, std::size_t offset = 0);
+    explicit ArraySet(std::size_t n, std::size_t offset = 0, ArrayLayout layout = ArrayLayout::Staggered);
     ~ArraySet();
     ArraySet(const ArraySet &) = delete;
     ArraySet &operator=(const ArraySet &) = delete;
@@ -47,7 +56,7 @@ public:
     static bool locateFault(const void *address, FaultPlace &place);
 
 private:
-    std::size_t n_, tailBytes_ = 0;
+    std::size_t n_, tailBytes_[kArrayCount] = {};
     unsigned char *mapping_ = nullptr;
     std::size_t mappingBytes_ = 0, areaBytes_ = 0, page_ = 0;
     float *data_[kArrayCount] = {};

@@ -22,6 +22,7 @@ struct PluginExports {
     decltype(&::runEntry) run = nullptr;
     // Optional, a peer's (soafft/peer_extensions.h); null when absent.
     GetPlanningTimeFn planningTime = nullptr;
+    GetPlanningSpreadFn planningSpread = nullptr;
     GetPeerNameFn peerName = nullptr;
     GetPeerBuildFn peerBuild = nullptr;
 };
@@ -43,6 +44,7 @@ PluginExports bindExports(const std::string &path, Lookup lookup) {
     bind(e.entrySpecs, "getEntrySpecs", true);
     bind(e.run, "runEntry", true);
     bind(e.planningTime, PEER_GET_PLANNING_TIME, false);
+    bind(e.planningSpread, PEER_GET_PLANNING_SPREAD, false);
     bind(e.peerName, PEER_GET_NAME, false);
     bind(e.peerBuild, PEER_GET_BUILD, false);
     return e;

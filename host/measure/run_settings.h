@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/measure/array_layout.h"
+
 namespace fftbench {
 
 // A bad option or argument: reported on one line, exit status 2.
@@ -26,9 +28,14 @@ struct RunSettings {
     std::int32_t boundFrom = 1 << 18;      // report the memory bound from this N on
     std::string reference = "FFTW_PATIENT";  // entry whose speed the ratios divide by
     std::int32_t offsetBytes = 0;          // every array starts this far past a 64-byte boundary
+    ArrayLayout layout = ArrayLayout::Staggered;  // where the arrays lie relative to each other
     // fftbench's own, not the runner's:
     int rounds = 1;                        // times every entry of a size is timed, in turn with the others
     int planJobs = 1;                      // plannings ahead of timing at once (below 2: none ahead)
+    // FFTW_PATIENT plannings ahead of each size from repeatedPlanningFrom to
+    // repeatedPlanningTo, one after another, the fastest plan kept.
+    int plannings = 3;
+    std::int32_t repeatedPlanningFrom = 16384, repeatedPlanningTo = 65536;
     int cpu = -1;                          // the CPU every timed run is kept on (-1: not pinned)
 };
 

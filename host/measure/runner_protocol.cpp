@@ -144,7 +144,8 @@ std::vector<unsigned char> encode(const Result &r) {
 }
 
 std::vector<unsigned char> encode(const Checked &c) {
-    return Writer(FrameType::Checked).figures(c.figures).f64(c.error).f64(c.rmsError).f64(c.planSeconds).u32(c.planFlags).done();
+    return Writer(FrameType::Checked).figures(c.figures).f64(c.error).f64(c.rmsError).f64(c.planSeconds).u32(c.planFlags)
+        .u32(c.planSpread.plannings).f64(c.planSpread.fastestNs).f64(c.planSpread.slowestNs).done();
 }
 
 std::vector<unsigned char> encode(const Crash &c) {
@@ -227,6 +228,9 @@ Checked decodeChecked(const std::vector<unsigned char> &payload) {
     c.rmsError = r.f64();
     c.planSeconds = r.f64();
     c.planFlags = r.u32();
+    c.planSpread.plannings = r.u32();
+    c.planSpread.fastestNs = r.f64();
+    c.planSpread.slowestNs = r.f64();
     r.end();
     return c;
 }

@@ -8,8 +8,9 @@
 // Requests are the runner's command line:
 //   fftbench-runner describe PLUGIN
 //       -> Description, or Error
-//   fftbench-runner run PLUGIN SLOT N SEED MIN_TIME_S REPEAT THREADS [OFFSET]
-//       (OFFSET: bytes past a 64-byte boundary at which every array starts; 0)
+//   fftbench-runner run PLUGIN SLOT N SEED MIN_TIME_S REPEAT THREADS [OFFSET [LAYOUT]]
+//       (OFFSET: bytes past a 64-byte boundary at which every array starts; 0.
+//        LAYOUT: staggered or paged, host/measure/array_layout.h; staggered)
 //       -> Progress ... then Result, Fault, Crash or Error
 // A child process of fftbench loads and describes a plug-in:
 //       -> Description, or Error
@@ -66,6 +67,13 @@ struct Result {
     std::vector<std::vector<float>> destinations;   // per caller: re, im, re, im, ...
 };
 
+// A peer's plannings of one plan, each from empty wisdom, and the times of
+// one transform of the fastest (kept) and slowest plan they gave.
+struct PlanSpread {
+    std::uint32_t plannings = 0;  // 0: none reported
+    double fastestNs = -1, slowestNs = -1;
+};
+
 // A child that has FFTW at hand checks the result itself: no arrays travel.
 struct Checked {
     Measurement figures;
@@ -73,6 +81,7 @@ struct Checked {
     double rmsError = 0;         // ||X - Xref||_2 / ||Xref||_2, the worst caller's
     double planSeconds = -1;     // a peer's planning time; -1: none reported
     std::uint32_t planFlags = 0; // PEER_PLAN_* of soafft/peer_extensions.h
+    PlanSpread planSpread;
 };
 
 struct Fault {

@@ -97,6 +97,7 @@ std::vector<std::string> differences(const json &o, const json &n, const std::ma
     differ("instruction sets", "machine", "isa");
     differ("SOAFFT_ISA", "machine", "soafft_isa");
     differ("offset bytes", "settings", "offset_bytes");
+    differ("array layout", "settings", "layout");
     std::map<std::string, std::string> oldBuilds, newBuilds;
     for (const json &p : o["plugins"])
         if (p.contains("build") && p["build"].is_string()) oldBuilds[p.value("label", "")] = p["build"];
@@ -134,7 +135,7 @@ void compareRuns(const std::string &oldPath, const std::string &newPath, std::os
 
     out << fmt::format("old: {}\nnew: {}\n", oldPath, newPath);
     const auto diffs = differences(o, n, oldCells, newCells);
-    if (diffs.empty()) out << "the runs differ in none of machine, offset, FFTW builds, plan completeness\n";
+    if (diffs.empty()) out << "the runs differ in none of machine, offset, array layout, FFTW builds, plan completeness\n";
     for (const std::string &d : diffs) out << "runs differ in " << d << "\n";
     out << "\n";
 

@@ -22,7 +22,7 @@ std::string number(double value) {
 void writeCsv(std::ostream &out, const RunReport &report) {
     out << "plugin,slot,entry,n,threads,status,detail,loops,ns_min,ns_median,prep_ns,gflops,gflops_best,"
            "ratio,error,plan_s,plan_from_wisdom,plan_time_limited,passes,copy_ns,bound_ns,"
-           "rms_error,ratio_reference,ratio_vs_time_limited,offset_bytes,plugin_build,cpu,cpu_isa,soafft_isa,emulated\n";
+           "rms_error,ratio_reference,ratio_vs_time_limited,offset_bytes,layout,plugin_build,cpu,cpu_isa,soafft_isa,emulated\n";
     const MachineInfo &m = report.machine;
     for (const EntryResult &r : report.results) {
         double copyNs = kNaN;
@@ -43,9 +43,10 @@ void writeCsv(std::ostream &out, const RunReport &report) {
                            std::isnan(r.planSeconds) ? "" : (r.planTimeLimited ? "1" : "0"),
                            r.passes ? std::to_string(r.passes) : "", number(copyNs),
                            number(r.boundNs));
-        out << fmt::format("{},{},{},{},{},{},{},{},{}\n", number(r.rmsError),
+        out << fmt::format("{},{},{},{},{},{},{},{},{},{}\n", number(r.rmsError),
                            std::isnan(r.ratio) ? "" : quoted(reference),
                            std::isnan(r.ratio) ? "" : (r.ratioVsLimited ? "1" : "0"), report.settings.offsetBytes,
+                           layoutName(report.settings.layout),
                            quoted(build), quoted(m.cpu), quoted(m.isa), quoted(m.isaCap),
                            r.emulated ? "1" : "0");
     }

@@ -31,6 +31,7 @@ void writeJson(std::ostream &out, const RunReport &report) {
                         {"bound_from_n", report.settings.boundFrom},
                         {"reference", report.settings.reference},
                         {"offset_bytes", report.settings.offsetBytes},
+                        {"layout", layoutName(report.settings.layout)},
                         {"plan_jobs", report.settings.planJobs},
                         {"cpu", report.settings.cpu < 0 ? json(nullptr) : json(report.settings.cpu)}};
     // The ratios' denominator at each size: the strongest plan of the
@@ -59,6 +60,10 @@ void writeJson(std::ostream &out, const RunReport &report) {
             plan = {{"seconds", r.planSeconds},
                     {"from_wisdom", r.planFromWisdom},
                     {"time_limited", r.planTimeLimited}};
+        if (r.plannings > 1)
+            plan["plannings"] = {{"count", r.plannings},
+                                 {"fastest_ns", r.planFastestNs},
+                                 {"slowest_ns", r.planSlowestNs}};
         root["results"].push_back({{"plugin", r.plugin},
                                    {"slot", r.slot},
                                    {"entry", r.entry},

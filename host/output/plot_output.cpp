@@ -109,14 +109,14 @@ void writePlot(const std::string &path, const RunReport &report) {
     const double low = sizes.empty() ? 16 : sizes.front() / 1.4, high = sizes.empty() ? 65536 : sizes.back() * 1.4;
     std::string script = fmt::format(
         "set terminal {}\nset output {}\nset encoding utf8\n"
-        "set multiplot title 'fftbench: checked results only, {} thread{}' font ',13'\n"
+        "set multiplot title 'fftbench: checked results only, {} thread{}, {} arrays' font ',13'\n"
         "set lmargin at screen 0.08\nset rmargin at screen 0.68\n"
         "set tmargin at screen 0.94\nset bmargin at screen {}\n"
         "set logscale x 2\nset format x '2^{{%L}}'\nset xrange [{}:{}]\nset grid\n"
         "set ylabel 'GFLOPS = 5 N log_2 N / median time'\nset yrange [0:*]\n"
         "set key outside right top vertical noenhanced font ',10' spacing 1.15 title 'plug-in #slot entry'\n",
         terminalFor(path), gnuplotString(path), report.settings.threads, report.settings.threads == 1 ? "" : "s",
-        panelTop(0) - height, low, high);
+        layoutName(report.settings.layout), panelTop(0) - height, low, high);
     if (panels == 1) script += "set xlabel 'N'\n";
     if (!limitedSpeeds.empty()) script += fmt::format("$tl << EOD\n{}EOD\n", limitedSpeeds);
     if (!limitedRatios.empty()) script += fmt::format("$tlr << EOD\n{}EOD\n", limitedRatios);

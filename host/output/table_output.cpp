@@ -93,9 +93,9 @@ void writeTable(std::ostream &out, const RunReport &report) {
                                       [](const EntryResult &r) { return r.status == Status::NotRun; });
     const auto failed = std::count_if(report.results.begin(), report.results.end(),
                                       [](const EntryResult &r) { return !r.ok(); }) - notRun;
-    out << fmt::format("\n{} results, {} checked and accurate, {} failed (error bound {:.0e})",
+    out << fmt::format("\n{} results, {} checked and accurate, {} failed (error bound {:.0e}); arrays {}",
                        report.results.size(), report.results.size() - failed - notRun, failed,
-                       report.settings.maxError);
+                       report.settings.maxError, layoutName(report.settings.layout));
     if (notRun) out << fmt::format(", {} not run at offset {}", notRun, report.settings.offsetBytes);
     out << "\n";
     if (std::any_of(report.results.begin(), report.results.end(),

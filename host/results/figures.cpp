@@ -49,12 +49,18 @@ std::string referenceText(const SizeReference &r) {
     return fmt::format("{} {}{}", r.plugin, r.entry, r.timeLimited ? " (time-limited)" : "");
 }
 
+std::string layoutText(ArrayLayout layout) {
+    return layout == ArrayLayout::Paged ? "paged (each in pages of its own)"
+                                        : "staggered (each at its own address modulo 4096)";
+}
+
 std::vector<std::string> whatRanLines(const RunReport &report) {
     const MachineInfo &m = report.machine;
     std::vector<std::string> lines = {
         fmt::format("processor: {} ({} CPUs; {}); {}", m.cpu, m.cpus, m.isa,
                     m.isaCap.empty() ? "SOAFFT_ISA unset" : "SOAFFT_ISA=" + m.isaCap),
-        fmt::format("arrays: {} bytes past a 64-byte boundary", report.settings.offsetBytes)};
+        fmt::format("arrays: {}, {} bytes past a 64-byte boundary", layoutText(report.settings.layout),
+                    report.settings.offsetBytes)};
     for (const PluginSummary &p : report.plugins)
         if (!p.build.empty()) lines.push_back(fmt::format("{}: {}", p.label, p.build));
     return lines;
@@ -63,7 +69,13 @@ std::vector<std::string> whatRanLines(const RunReport &report) {
 std::string planText(const EntryResult &r) {
     if (std::isnan(r.planSeconds)) return "-";
     const char *note = r.planTimeLimited ? " (time-limited)" : r.planFromWisdom ? " (wisdom)" : "";
-    return fmt::format("{:.2f}{}", r.planSeconds, note);
+    // Several plannings: the speeds of the slowest and the fastest (kept) plan.
+    const std::string spread =
+        r.plannings > 1 ? fmt::format(" ({} plannings: {:.1f}–{:.1f} GFLOPS)", r.plannings,
+                                      flopsPerTransform(r.n) / r.planSlowestNs,
+                                      flopsPerTransform(r.n) / r.planFastestNs)
+                        : "";
+    return fmt::format("{:.2f}{}{}", r.planSeconds, note, spread);
 }
 
 }  // namespace fftbench

@@ -33,6 +33,9 @@ std::string referenceText(const SizeReference &r);
 // The lines that say what ran: processor, instruction sets, SOAFFT_ISA cap,
 // array offset, and each plug-in that names its build.
 std::vector<std::string> whatRanLines(const RunReport &report);
+
+// "staggered (each at its own address modulo 4096)", "paged (...)".
+std::string layoutText(ArrayLayout layout);
 // Planning time with " (wisdom)" or " (time-limited)", "-" for none.
 std::string planText(const EntryResult &r);
 

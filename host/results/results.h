@@ -48,6 +48,10 @@ struct EntryResult {
     double rmsError = kNaN;                // ||X - Xref||_2 / ||Xref||_2
     double planSeconds = kNaN;             // reported by planning peers
     bool planFromWisdom = false, planTimeLimited = false;
+    // Several plannings from empty wisdom: how many, and the time of one
+    // transform of the fastest plan (the one kept) and of the slowest.
+    std::uint32_t plannings = 0;
+    double planFastestNs = kNaN, planSlowestNs = kNaN;
     double ratio = kNaN;   // GFLOPS over the reference entry's at the same N
     bool ratioVsLimited = false;  // that reference's plan was cut short by the planning limit
     int passes = 0;        // passes over the data, when the name tells the radix

@@ -27,6 +27,13 @@ void firstCalls(const PluginExports &plugin, std::uint32_t slot, std::int32_t n,
         checked.planSeconds = planSeconds;
         checked.planFlags = planFlags;
     }
+    // Only a size planned more than once has a spread to report.
+    runner::PlanSpread &spread = checked.planSpread;
+    spread = {};
+    if (!plugin.planningSpread) return;
+    const std::uint32_t plannings = plugin.planningSpread(slot, n, &spread.fastestNs, &spread.slowestNs);
+    if (plannings > 1) spread.plannings = plannings;
+    else spread = {};
 }
 
 void measureEntry(const std::string &path, std::uint32_t slot, std::int32_t n,

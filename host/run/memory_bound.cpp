@@ -40,7 +40,7 @@ int passesFromName(const std::string &utf8Name, std::int32_t n) {
 }
 
 CopyTime measureCopy(std::int32_t n, const RunSettings &settings) {
-    ArraySet a(static_cast<std::size_t>(n));
+    ArraySet a(static_cast<std::size_t>(n), 0, settings.layout);
     const std::size_t bytes = static_cast<std::size_t>(n) * sizeof(float);
     auto copies = [&](std::int32_t loops) {
         return timeOnce([&] {

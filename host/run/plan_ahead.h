@@ -4,6 +4,13 @@
 // so the timed run that follows, pinned to one CPU, takes every plan from
 // there. At 2^19 and 2^20 one such planning takes minutes; one after the
 // other they were most of a run.
+// From settings.repeatedPlanningFrom to repeatedPlanningTo (16384 to 65536),
+// where two plannings of one size can give plans of quite different speed,
+// the peer plans `settings.plannings` times from empty wisdom and keeps the
+// plan that runs fastest; those plannings run one after another, after the
+// others, on the timing CPU (`settings.cpu`), so that no planning of this
+// run disturbs what they measure. Larger sizes are planned once: one
+// planning of 2^18 takes two minutes, of 2^19 five, per FFTW build.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "host/measure/runner_protocol.h"
 #include "host/run/bench.h"
 
 namespace fftbench {
@@ -24,7 +32,9 @@ struct AheadPlan {
     double seconds = -1;      // as the peer reported it; negative: none
     std::uint32_t flags = 0;  // PEER_PLAN_*
     std::string failure;      // why the planning child did not report
+    runner::PlanSpread spread;  // of several plannings
 };
+
 
 // Called once with (0, plans in all, an empty plan) before the first planning
 // starts, then as each ends, from the thread that waited on it, one call at a
@@ -32,7 +42,8 @@ struct AheadPlan {
 using AheadObserver = std::function<void(std::size_t, std::size_t, const AheadPlan &)>;
 
 // Plans `settings.reference` of every in-process planning plug-in among
-// `targets` at every size, `jobs` at a time, largest sizes first.
+// `targets` at every size, `jobs` at a time, largest sizes first; then the
+// repeated plannings, one at a time.
 std::vector<AheadPlan> planAhead(const std::vector<BenchTarget> &targets, const RunSettings &settings,
                                  int jobs, const AheadObserver &observer = {});
 
@@ -42,7 +53,7 @@ std::vector<AheadPlan> planAhead(const std::vector<BenchTarget> &targets, const 
 void reportAheadPlan(std::FILE *out, std::size_t done, std::size_t total, const AheadPlan &plan);
 
 // What the timed run reports of a plan: where it took the plan from wisdom
-// stored by planning ahead, the planning's own time and flags instead.
+// stored by planning ahead, the planning's own time, flags and spread instead.
 void applyAheadPlan(const std::vector<AheadPlan> &planned, EntryResult &result);
 
 }  // namespace fftbench

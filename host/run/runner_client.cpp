@@ -60,7 +60,8 @@ ChildOutcome runThroughRunner(const RunnerCommand &runner, const std::string &pl
     const ChildProcess child = startRunner(runner,
                       {"run", plugin, std::to_string(slot), std::to_string(n), std::to_string(settings.seed),
                        fmt::format("{:.9g}", settings.minTimeSeconds), std::to_string(settings.repeat),
-                       std::to_string(settings.threads), std::to_string(settings.offsetBytes)});
+                       std::to_string(settings.threads), std::to_string(settings.offsetBytes),
+                       layoutName(settings.layout)});
     ChildOutcome outcome;
     bool answered = false;
     ChildExit exit = superviseChild(child, firstTimeout, timeout, [&](int fd) {

@@ -59,6 +59,11 @@ void judgeOutcome(const ChildOutcome &outcome, double maxError, double timeoutSe
         result.planFromWisdom = (c.planFlags & PEER_PLAN_FROM_WISDOM) != 0;
         result.planTimeLimited = (c.planFlags & PEER_PLAN_TIME_LIMITED) != 0;
     }
+    if (c.planSpread.plannings > 1) {
+        result.plannings = c.planSpread.plannings;
+        result.planFastestNs = c.planSpread.fastestNs;
+        result.planSlowestNs = c.planSpread.slowestNs;
+    }
     if (!m.damaged.empty()) {
         result.status = Status::OutOfBounds;
         std::string where;

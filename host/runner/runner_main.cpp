@@ -62,7 +62,7 @@ int main(int argc, char **argv) {
             send(encode(describePlugin(exports)));
             return 0;
         }
-        if (request == "run" && (argc == 9 || argc == 10)) {
+        if (request == "run" && argc >= 9 && argc <= 11) {
             const PluginExports exports = loadPlugin(argv[2]);
             const auto slot = static_cast<std::uint32_t>(number(argv[3], "slot"));
             const auto n = static_cast<std::int32_t>(number(argv[4], "size"));
@@ -71,7 +71,9 @@ int main(int argc, char **argv) {
             settings.minTimeSeconds = std::strtod(argv[6], nullptr);
             settings.repeat = static_cast<int>(number(argv[7], "repeat count"));
             settings.threads = static_cast<int>(number(argv[8], "thread count"));
-            settings.offsetBytes = argc == 10 ? static_cast<std::int32_t>(number(argv[9], "offset")) : 0;
+            settings.offsetBytes = argc >= 10 ? static_cast<std::int32_t>(number(argv[9], "offset")) : 0;
+            if (argc == 11 && !parseLayout(argv[10], settings.layout))
+                throw std::runtime_error(std::string("bad layout '") + argv[10] + "'");
             if (n < 16 || (n & (n - 1)) != 0 || slot > 15 || settings.threads < 1 || settings.threads > 64 ||
                 settings.offsetBytes < 0 || settings.offsetBytes > 62 || settings.offsetBytes % 2 != 0)
                 throw std::runtime_error("request out of range");
@@ -80,7 +82,8 @@ int main(int argc, char **argv) {
             return 0;
         }
         throw std::runtime_error(
-            "usage: fftbench-runner describe PLUGIN | run PLUGIN SLOT N SEED MIN_TIME_S REPEAT THREADS [OFFSET]");
+            "usage: fftbench-runner describe PLUGIN | run PLUGIN SLOT N SEED MIN_TIME_S REPEAT THREADS "
+            "[OFFSET [staggered|paged]]");
     } catch (const std::exception &e) {
         send(encodeError(e.what()));
         return 2;

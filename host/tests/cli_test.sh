@@ -9,7 +9,7 @@
 #  - a 32-bit Windows plug-in that cannot be run here gets one line on
 #    stderr and the rest of the run goes on;
 #  - --plan-only plans into the wisdom file and times nothing;
-#  - a bad --offset, --cpu or --plan-jobs, any numeric option out of its range
+#  - a bad --offset, --cpu, --plan-jobs, --layout or --plannings, any numeric option out of its range
 #    or not finite, an empty list, an unknown --reference, and `compare` of a
 #    missing, malformed or foreign JSON file or of anything but a regular
 #    file, give one line and status 2; `compare` of two runs gives 0;
@@ -91,7 +91,7 @@ for offset in 3 -16 64 abc ""; do
     one_line_status_2 run "$misbehaving" --entries 2 --no-peer --sizes 64 --timeout 600 --offset "$offset"
 done
 for option in "--cpu -1" "--cpu 100000" "--cpu x" "--plan-jobs 0" "--plan-only --no-wisdom" \
-              "--plan-only --json $out/x.json"; do
+              "--plan-only --json $out/x.json" "--layout diagonal" "--plannings 0"; do
     # shellcheck disable=SC2086
     one_line_status_2 run "$misbehaving" --entries 2 --no-peer --sizes 64 --timeout 600 $option
 done
@@ -176,10 +176,11 @@ grep -q '^fftbench: planned [0-9]* ahead$' "$out/stderr" || fail "--plan-only: n
 
 # shellcheck disable=SC2086
 "$fftbench" $good --json "$out/old.json" >/dev/null 2>&1 &&
-"$fftbench" $good --offset 16 --json "$out/new.json" >/dev/null 2>&1 || fail "runs for compare failed"
+"$fftbench" $good --offset 16 --layout paged --json "$out/new.json" >/dev/null 2>&1 || fail "runs for compare failed"
 "$fftbench" compare "$out/old.json" "$out/new.json" >"$out/compare" 2>"$out/stderr"
 [ $? -eq 0 ] || fail "compare of two runs: status not 0: $(cat "$out/stderr")"
 grep -q '^runs differ in offset bytes: 0 | 16$' "$out/compare" || fail "compare: offset difference not told: $(cat "$out/compare")"
+grep -q '^runs differ in array layout: staggered | paged$' "$out/compare" || fail "compare: layout difference not told: $(cat "$out/compare")"
 grep -q 'misbehaving_plugin  *7  *plain DFT  *128 ' "$out/compare" || fail "compare: no row for slot 7 at 128: $(cat "$out/compare")"
 printf '{"results": [' >"$out/broken.json"
 echo '{"results": []}' >"$out/foreign.json"

@@ -69,13 +69,15 @@ protected:
         rmdir(dir_.c_str());
     }
     // The change column of soafft's row at `n`, and the summary line.
-    std::string compare(const RunReport &oldRun, const RunReport &newRun, std::string *summary = nullptr) {
+    std::string compare(const RunReport &oldRun, const RunReport &newRun, std::string *summary = nullptr,
+                        std::string *all = nullptr) {
         for (const auto &[name, report] : {std::pair{"/old.json", &oldRun}, std::pair{"/new.json", &newRun}}) {
             std::ofstream out(dir_ + name);
             writeJson(out, *report);
         }
         std::ostringstream out;
         compareRuns(dir_ + "/old.json", dir_ + "/new.json", out);
+        if (all) *all = out.str();
         std::istringstream lines(out.str());
         std::string line, row;
         while (std::getline(lines, line)) {
@@ -106,6 +108,18 @@ TEST_F(Compare, AnEntryThatLostSpeedAgainstTheReferenceIsAChange) {
 
 TEST_F(Compare, WithoutAReferenceTheSpeedsThemselvesAreJudged) {
     EXPECT_NE(compare(run(1.0, 1.0, false), run(1.3, 1.3, false)).find("slower *"), std::string::npos);
+}
+
+// Staggered and paged arrays make FFTW run at other speeds: a comparison
+// across layouts says so.
+TEST_F(Compare, RunsOnOtherArrayLayoutsAreSaidToDiffer) {
+    RunReport oldRun = run(1.0, 1.0), newRun = run(1.0, 1.0);
+    std::string all;
+    compare(oldRun, newRun, nullptr, &all);
+    EXPECT_EQ(all.find("array layout"), all.find("array layout, FFTW builds")) << all;  // only in "none of"
+    newRun.settings.layout = ArrayLayout::Paged;
+    compare(oldRun, newRun, nullptr, &all);
+    EXPECT_NE(all.find("runs differ in array layout: staggered | paged"), std::string::npos) << all;
 }
 
 TEST_F(Compare, EmulatedRowsAreToldApartFromUncheckedOnes) {

@@ -83,7 +83,8 @@ bool running(int pid) {
 
 TEST_P(HostileEntries, AnEntryThatForksReturnsAndLeavesNothingRunning) {
     const auto plugin = load();
-    const std::string pids = ::testing::TempDir() + "fftbench_fork_pids";
+    // A file of this test process's own: ctest runs both forms at once.
+    const std::string pids = ::testing::TempDir() + "fftbench_fork_pids_" + std::to_string(getpid());
     std::remove(pids.c_str());
     setenv("FFTBENCH_TEST_PIDS", pids.c_str(), 1);
     const EntryResult r = runOne(*plugin, 8, 64, quickSettings());

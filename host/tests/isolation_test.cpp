@@ -54,7 +54,10 @@ TEST_P(BrokenEntries, EachIsReportedAndTheRunGoesOn) {
     BenchTarget target{plugin.get(), {}};
     for (const auto &c : cases) target.slots.push_back(c.slot);
     target.slots.push_back(7);
-    const RunReport report = runBenchmark({target}, quickSettings());
+    // Paged, dstRe ends at its guard page: the write past its end faults at once.
+    RunSettings settings = quickSettings();
+    settings.layout = ArrayLayout::Paged;
+    const RunReport report = runBenchmark({target}, settings);
 
     ASSERT_EQ(report.results.size(), std::size(cases) + 1);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -79,6 +82,14 @@ TEST_P(BrokenEntries, ThreadsEachCheckTheirOwnArrays) {
     EXPECT_EQ(broken.status, Status::OutOfBounds) << broken.detail;
 }
 
+// Staggered, dstRe ends before canary bytes, which the write past its end spoils.
+TEST_P(BrokenEntries, AWritePastTheEndOfStaggeredArraysSpoilsTheCanaryBehind) {
+    const auto plugin = loadMisbehaving(GetParam());
+    const EntryResult r = runOne(*plugin, 3, 64, quickSettings());
+    EXPECT_EQ(r.status, Status::OutOfBounds) << r.detail;
+    EXPECT_NE(r.detail.find("wrote behind dstRe (canary)"), std::string::npos) << r.detail;
+}
+
 INSTANTIATE_TEST_SUITE_P(Isolation, BrokenEntries, ::testing::Values(false, true),
                          [](const auto &instance) { return instance.param ? "ThroughRunner" : "InProcess"; });
 
@@ -94,7 +105,7 @@ TEST(Isolation, PeerEntriesPassTheCheckAndReportPlanning) {
 }
 
 TEST(GuardedArrays, AlignedWithDistancesFixedByN) {
-    ArraySet a(1024), b(1024);
+    ArraySet a(1024, 0, ArrayLayout::Paged), b(1024, 0, ArrayLayout::Paged);  // twRe ends at its guard page
     for (int i = 0; i < kArrayCount; ++i) {
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a[i]) % 64, 0u) << arrayName(i);
         EXPECT_EQ(a[i] - a[kSrcRe], b[i] - b[kSrcRe]) << arrayName(i);

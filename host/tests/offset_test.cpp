@@ -1,8 +1,9 @@
-// --offset: every array of an entry starts that many bytes past a 64-byte
-// boundary, in fftbench's own child process and in fftbench-runner alike
-// (seen by a plug-in that records its pointers), the guard pages and canaries
-// still catch a write outside the arrays, and an entry whose alignment
-// contract the offset breaks is not run, with the reason.
+// --offset and --layout: every array of an entry starts that many bytes past
+// a 64-byte boundary, staggered at six addresses modulo 4096 or paged at one,
+// in fftbench's own child process and in fftbench-runner alike (seen by a
+// plug-in that records its pointers), the guard pages and canaries still
+// catch a write outside the arrays, and an entry whose alignment contract the
+// offset breaks is not run, with the reason.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -46,20 +47,25 @@ TEST_P(Offset, ShiftsEveryArrayAndSkipsEntriesWhoseContractItBreaks) {
     RunSettings settings;
     settings.minTimeSeconds = 0.0005;
     settings.repeat = 1;
+    constexpr auto staggered = ArrayLayout::Staggered, paged = ArrayLayout::Paged;
     const struct {
         std::int32_t offset;
         unsigned slot;
         Status status;
+        ArrayLayout layout = ArrayLayout::Staggered;
     } cases[] = {
         {0, 0, Status::Ok},  {16, 0, Status::Ok},     {16, 1, Status::Ok},
         {4, 1, Status::Ok},  {4, 0, Status::NotRun},  {8, 0, Status::NotRun},
+        {0, 0, Status::Ok, paged}, {16, 1, Status::Ok, paged}, {4, 1, Status::Ok, staggered},
     };
     for (const auto &c : cases) {
         std::remove(log.c_str());
         settings.offsetBytes = c.offset;
+        settings.layout = c.layout;
         const EntryResult r = runOne(*plugin, c.slot, 32, settings);
         const auto recorded = readLog(log);
-        SCOPED_TRACE(::testing::Message() << "offset " << c.offset << ", slot " << c.slot);
+        SCOPED_TRACE(::testing::Message() << "offset " << c.offset << ", slot " << c.slot << ", "
+                                          << layoutName(c.layout));
         ASSERT_EQ(r.status, c.status) << r.detail;
         if (c.status == Status::NotRun) {
             EXPECT_EQ(r.detail, "needs 16-byte aligned arrays; offset " + std::to_string(c.offset) + " breaks that");
@@ -68,7 +74,14 @@ TEST_P(Offset, ShiftsEveryArrayAndSkipsEntriesWhoseContractItBreaks) {
         }
         ASSERT_EQ(recorded.size(), 1u);
         EXPECT_EQ(recorded[0].slot, c.slot);
-        for (unsigned residue : recorded[0].residue) EXPECT_EQ(residue, static_cast<unsigned>(c.offset));
+        const unsigned *residue = recorded[0].residue;
+        for (int i = 0; i < kArrayCount; ++i) {
+            EXPECT_EQ(residue[i] % 64, static_cast<unsigned>(c.offset)) << arrayName(i);
+            // Paged, arrays of 32 points all end at their guard page: one
+            // address modulo 4096. Staggered, each its own.
+            for (int j = 0; j < i; ++j)
+                EXPECT_EQ(residue[i] == residue[j], c.layout == paged) << arrayName(i) << " " << arrayName(j);
+        }
     }
     std::remove(log.c_str());
     unsetenv("FFTBENCH_TEST_POINTER_LOG");

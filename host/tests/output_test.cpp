@@ -289,6 +289,50 @@ TEST(Output, TimeLimitedCellsAreMarkedInEveryForm) {
     std::remove(path.c_str());
 }
 
+// The layout of the arrays is part of what ran, in every output; several
+// plannings of the reference show their spread beside its planning time.
+TEST(Output, LayoutAndPlanningSpreadAreInEveryForm) {
+    RunReport report = sampleReport();
+    report.settings.layout = ArrayLayout::Paged;
+    EntryResult &peer = report.results[2];
+    peer.planTimeLimited = false;
+    peer.plannings = 3;
+    peer.planFastestNs = flopsPerTransform(peer.n) / 50.0;  // 50 GFLOPS
+    peer.planSlowestNs = flopsPerTransform(peer.n) / 40.0;
+
+    std::ostringstream table, csv, json, markdown;
+    writeTable(table, report);
+    writeCsv(csv, report);
+    writeJson(json, report);
+    writeMarkdown(markdown, report);
+    for (const std::string &text : {table.str(), markdown.str()}) {
+        EXPECT_NE(text.find("arrays: paged (each in pages of its own), 0 bytes past"), std::string::npos) << text;
+        EXPECT_NE(text.find("12.50 (3 plannings: 40.0–50.0 GFLOPS)"), std::string::npos) << text;
+    }
+    EXPECT_NE(table.str().find("; arrays paged\n"), std::string::npos) << table.str();  // the footer
+
+    std::istringstream lines(csv.str());
+    std::string line;
+    std::getline(lines, line);
+    const auto header = csvFields(line);
+    const auto column = static_cast<std::size_t>(std::find(header.begin(), header.end(), "layout") - header.begin());
+    ASSERT_LT(column, header.size());
+    while (std::getline(lines, line)) EXPECT_EQ(csvFields(line).at(column), "paged");
+
+    const auto root = nlohmann::json::parse(json.str());
+    EXPECT_EQ(root["settings"]["layout"], "paged");
+    EXPECT_EQ(root["results"][2]["plan"]["plannings"]["count"], 3);
+    EXPECT_EQ(root["results"][2]["plan"]["plannings"]["fastest_ns"], peer.planFastestNs);
+    EXPECT_FALSE(root["results"][0].contains("plan") && root["results"][0]["plan"].contains("plannings"));
+
+    const std::string path = ::testing::TempDir() + "fftbench_layout.svg";
+    writePlot(path, report);
+    std::ifstream in(path);
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(svg.find("1 thread, paged arrays"), std::string::npos);
+    std::remove(path.c_str());
+}
+
 }  // namespace
 }  // namespace fftbench
 

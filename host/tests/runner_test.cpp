@@ -91,14 +91,16 @@ TEST(RunnerProtocol, CheckedKeepsItsFiguresErrorAndPlan) {
     struct Case {
         double error, planSeconds;
         std::uint32_t planFlags;
+        runner::PlanSpread spread;
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (const Case c : {Case{3.5e-7, -1, 0}, Case{nan, 0.25, 3}, Case{0, 1e-9, 1}}) {
+    for (const Case c : {Case{3.5e-7, -1, 0, {}}, Case{nan, 0.25, 3, {}}, Case{0, 1e-9, 1, {3, 1250.5, 1830.25}}}) {
         runner::Checked checked;
         checked.figures = sampleFigures();
         checked.error = c.error;
         checked.planSeconds = c.planSeconds;
         checked.planFlags = c.planFlags;
+        checked.planSpread = c.spread;
         const runner::Frame frame = split(runner::encode(checked));
         ASSERT_EQ(frame.type, FrameType::Checked);
         const runner::Checked back = runner::decodeChecked(frame.payload);
@@ -109,6 +111,9 @@ TEST(RunnerProtocol, CheckedKeepsItsFiguresErrorAndPlan) {
         EXPECT_EQ(got, sent);
         EXPECT_EQ(back.planSeconds, c.planSeconds);
         EXPECT_EQ(back.planFlags, c.planFlags);
+        EXPECT_EQ(back.planSpread.plannings, c.spread.plannings);
+        EXPECT_EQ(back.planSpread.fastestNs, c.spread.fastestNs);
+        EXPECT_EQ(back.planSpread.slowestNs, c.spread.slowestNs);
         auto longer = frame.payload;
         longer.push_back(0);
         EXPECT_THROW(runner::decodeChecked(longer), runner::ProtocolError);

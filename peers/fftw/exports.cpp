@@ -88,6 +88,14 @@ SOAFFT_EXPORT double getPlanningTime(uint32_t entry, int32_t n, uint32_t *planFl
     return info ? info->seconds : -1.0;
 }
 
+SOAFFT_EXPORT uint32_t getPlanningSpread(uint32_t entry, int32_t n, double *fastestNs, double *slowestNs) {
+    const fftwpeer::PlanInfo *info = fftwpeer::findPlan(entry, n);
+    if (!info || info->fastestNs < 0) return 0;
+    if (fastestNs) *fastestNs = info->fastestNs;
+    if (slowestNs) *slowestNs = info->slowestNs;
+    return info->plannings;
+}
+
 SOAFFT_EXPORT const char *getPeerName(void) { return peerName.c_str(); }
 
 SOAFFT_EXPORT const char *getPeerBuild(void) { return peerBuild.c_str(); }

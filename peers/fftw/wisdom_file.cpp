@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -58,16 +59,24 @@ void importWisdom() {
     fftwf_import_wisdom_from_filename(path.c_str());
 }
 
-void exportWisdom() {
+void storeWisdom(const std::string &wisdom) {
     const std::string path = wisdomPath();
     if (path.empty()) return;
     FileLock lock(path);
+    fftwf_forget_wisdom();
     importWisdom();
+    fftwf_import_wisdom_from_string(wisdom.c_str());
     const std::string temporary = path + ".tmp." + std::to_string(getpid());
     if (fftwf_export_wisdom_to_filename(temporary.c_str()))
         std::rename(temporary.c_str(), path.c_str());
     else
         std::remove(temporary.c_str());
+}
+
+int planningCount() {
+    const char *text = std::getenv(PEER_ENV_PLANNINGS);
+    const long count = text && *text ? std::strtol(text, nullptr, 10) : 1;
+    return count > 1 ? static_cast<int>(std::min(count, 16L)) : 1;
 }
 
 double planningTimeLimit() {

@@ -48,7 +48,9 @@ else
     [ "$(grep -c ',0$' "$out/soafft.csv")" = 4 ] || fail "soafft.dll: rows marked emulated on hardware"
 fi
 
-"$fftbench" run "$misbehaving" --sizes 64 --no-peer --min-time 0.5 --repeat 2 --timeout 5 \
+# Paged, dstRe ends at its guard page, so the write past its end faults
+# there, and the runner's fault frame names it.
+"$fftbench" run "$misbehaving" --sizes 64 --no-peer --min-time 0.5 --repeat 2 --timeout 5 --layout paged \
     --csv "$out/misbehaving.csv" >"$out/misbehaving" 2>&1 || fail "fftbench run misbehaving.dll"
 for expected in '0,crash,.*crashed,EXCEPTION_ACCESS_VIOLATION' \
                 '1,illegal instruction,.*crashed,EXCEPTION_ILLEGAL_INSTRUCTION' \

@@ -1,7 +1,7 @@
 // A plug-in that records where its arrays start, for fftbench's offset
 // tests: each process appends one line to the file named by
 // FFTBENCH_TEST_POINTER_LOG, "SLOT a b c d e f" with the six array addresses
-// modulo 64. Slot 0 has an SSE entry's flags (16-byte arrays), slot 1 a
+// modulo 4096. Slot 0 has an SSE entry's flags (16-byte arrays), slot 1 a
 // 3DNow! entry's (a float's alignment); both compute a plain DFT so that the
 // check passes.
 #include <cmath>
@@ -50,7 +50,7 @@ SOAFFT_EXPORT void runEntry(uint32_t entry, int32_t n, const float *srcRe, const
                 const void *arrays[6] = {srcRe, srcIm, dstRe, dstIm, twRe, twIm};
                 std::fprintf(log, "%u", entry);
                 for (const void *a : arrays)
-                    std::fprintf(log, " %u", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(a) % 64));
+                    std::fprintf(log, " %u", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(a) % 4096));
                 std::fprintf(log, "\n");
                 std::fclose(log);
             }
