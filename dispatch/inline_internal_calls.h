@@ -5,8 +5,9 @@
 // structure through memory, so each of the radix-2 network's pass functions
 // (seven or eight arguments, one a range) pushes, spills and reloads more on
 // every call than under the System V convention of the Linux library. With
-// many short calls per transform, the DLL took 1.1-1.25 times the Linux
-// library's time for the radix-2 entries. Marking the helpers sysv_abi
+// many short calls per transform, the DLL took up to 1.25 times the Linux
+// library's time for the radix-2 entries at 256 to 4096 points (AMD EPYC,
+// Zen 5); inlined, it takes no longer. Marking the helpers sysv_abi
 // instead would keep the calls but make GCC 12 (mingw-w64) fail with an
 // internal error in the prologue of the Windows-convention caller, so there
 // the network's entry point takes every call inline; the grouping of the
