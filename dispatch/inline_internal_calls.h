@@ -1,4 +1,4 @@
-// Inlining of a network's internal calls in the 64-bit Windows DLL.
+// Inlining of the networks' internal calls in the 64-bit Windows DLL.
 //
 // Under the Windows x64 calling convention a callee keeps rsi, rdi and
 // xmm6-xmm15, takes only four arguments in registers and receives a 16-byte
@@ -10,8 +10,10 @@
 // Zen 5); inlined, it takes no longer. Marking the helpers sysv_abi
 // instead would keep the calls but make GCC 12 (mingw-w64) fail with an
 // internal error in the prologue of the Windows-convention caller, so there
-// the network's entry point takes every call inline; the grouping of the
-// arithmetic does not change. The Linux library keeps its calls.
+// each network's entry point takes every call inline; the grouping of the
+// arithmetic does not change. The radix-4 networks, whose passes and
+// leaves are calls too, gain from it as well (up to 1.2 times at 64
+// points). The Linux library keeps its calls.
 #pragma once
 
 #if defined(_WIN64) && defined(__GNUC__)
