@@ -36,6 +36,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "dispatch/inline_internal_calls.h"
 #include "kernels/networks.h"
 #include "simd/widest.h"
 
@@ -374,8 +375,10 @@ constexpr std::size_t kOuterPoints = std::size_t{1} << 16;  // 512 KiB of data
 
 }  // namespace
 
-void difRadix2_SSE(std::uint32_t n, float *dstRe, float *dstIm, const float *twRe,
-                   const float *twIm) {
+// In the 64-bit Windows DLL every pass is inlined here
+// (dispatch/inline_internal_calls.h).
+SOAFFT_INLINE_INTERNAL_CALLS void difRadix2_SSE(std::uint32_t n, float *dstRe, float *dstIm,
+                                                const float *twRe, const float *twIm) {
     const std::size_t size = n;
     if (size <= kInnerPoints) {
         runPasses<kWidestFloatLanes>(dstRe, dstIm, twRe, twIm, 0, size, 1, size);

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "dispatch/inline_internal_calls.h"
 #include "dispatch/isa.h"
 #include "kernels/prefetch_policy.h"
 #include "kernels/radix4_first_pass_double.h"
@@ -78,12 +79,12 @@ struct Radix4Kernels {
     static std::uint32_t radix4Block(std::uint32_t n) { return (n & 0x55555555u) ? n : n / 2; }
 
     template <template <class, Registers> class SseNetwork, class Prefetch>
-    static void sse(std::uint32_t n, float *re, float *im, const float *twRe, const float *twIm) {
+    SOAFFT_INLINE_INTERNAL_CALLS static void sse(std::uint32_t n, float *re, float *im, const float *twRe, const float *twIm) {
         SseNetwork<DoubleLanes, R>::template run<Prefetch>(n, re, im, twRe, twIm);
     }
 
     template <class Butterfly, class Prefetch>
-    static void pairs(std::uint32_t n, float *re, float *im, const float *twRe,
+    SOAFFT_INLINE_INTERNAL_CALLS static void pairs(std::uint32_t n, float *re, float *im, const float *twRe,
                       const float *twIm) {
         if (radix4Block(n) >= WideLeaf<Butterfly>::kSpan)
             difRadix4Leaf<WideLeaf<Butterfly>, PairLanes, Prefetch>(n, re, im, twRe, twIm);
