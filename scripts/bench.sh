@@ -27,6 +27,18 @@ build=${BENCH_BUILD_DIR:-build/release}
 fftbench=$build/host/fftbench
 out=build/bench
 mkdir -p "$out" docs
+
+# Each phase's start and its wall time, on stderr and in $out/phases.txt
+# (docs/benchmarks.md says what a run cost).
+: > "$out/phases.txt"
+phase_name="" phase_start=$SECONDS
+phase() {
+  if [ -n "$phase_name" ]; then
+    printf '%-64s %5d s\n' "$phase_name" $((SECONDS - phase_start)) >> "$out/phases.txt"
+  fi
+  phase_name=$1 phase_start=$SECONDS
+  [ -z "$1" ] || echo "bench: $1 ($(date -u +%H:%M:%S))" >&2
+}
 # Not 2^20 by default: FFTW_PATIENT plans it in 11 to 15 minutes per build
 # on an 8-core EPYC, more than a first run may take; BENCH_SIZES adds it.
 sizes=${BENCH_SIZES:-16..65536,2^18,2^19}
@@ -34,6 +46,7 @@ sizes=${BENCH_SIZES:-16..65536,2^18,2^19}
 # FFTW built for this processor: once, into the build tree; then the peer
 # that carries it inside itself.
 fftw_note="FFTW built here: none (not built)."
+phase "FFTW for this processor (built once)"
 if reason=$(scripts/build-fftw.sh); then
   cmake --preset release -DSOAFFT_FFTW_NATIVE_DIR="$PWD/build/fftw-native/install" >/dev/null
   cmake --build --preset release --target fftwpeer-native fftbench
@@ -43,6 +56,7 @@ else
   fftw_note="FFTW built here: none ($reason); Debian's FFTW only."
 fi
 
+phase "the DLLs' builds and wine prefixes"
 plugins=("$build/plugin/libsoafft.so")
 dll_note="The 32-bit Windows DLL was not timed: wine cannot run 32-bit programs here."
 if command -v wine >/dev/null 2>&1 && command -v i686-w64-mingw32-g++-win32 >/dev/null 2>&1 &&
@@ -101,12 +115,15 @@ paged_sizes=${BENCH_SIZES:-16384..65536,2^18,2^19}
 # The reference plans from 16384 to 65536, where one planning may give a
 # plan far slower than the next, first and alone: three plannings each from
 # empty wisdom, one after another on the timing core, the fastest plan kept.
-# Then every other plan of the three sweeps at once (the paged and offset
-# sweeps' plans are planned once), the main sweep's repeated plans now from
-# wisdom: seven plannings at a time in all, since large plannings side by
-# side slow each other down (on an 8-core EPYC under load a 2^18 planning
-# took 100-130 s alone and 280-370 s beside eleven others, and 2^19 plannings
-# ran into the 600 s limit, so that they were planned again).
+# Then every other plan of the main and offset sweeps at once, the main
+# sweep's repeated plans now from wisdom. The paged sweep plans nothing: its
+# problems are the main sweep's (FFTW's wisdom tells arrays apart by their
+# alignment, and both layouts are 64-byte aligned), so it times the main
+# sweep's plans on paged arrays, which is how a plan reacts to them. Large
+# plannings side by side slow each other down (on an 8-core EPYC under load
+# a 2^18 planning took 100-130 s alone and 280-370 s beside eleven others),
+# so five plan at a time in all.
+phase "planning FFTW_PATIENT 16384-65536 (three times each, CPU $bench_cpu)"
 "$fftbench" run --plan-only --sizes "${BENCH_SIZES:-16384..65536}" --cpu "$bench_cpu" \
   --plan-time-limit "$plan_limit" 2>&1 | tee "$out/planning.log"
 # What the plannings gave, kept until plannings are made again (later runs
@@ -115,28 +132,36 @@ if grep -q ' plannings, ' "$out/planning.log"; then
   { echo "Planned $(date -u '+%Y-%m-%d %H:%M UTC'), CPU $bench_cpu:"; grep ' plannings, ' "$out/planning.log"; } \
     > "$out/plannings.txt"
 fi
+phase "planning the other FFTW_PATIENT plans"
 "$fftbench" run --plan-only --sizes "$offset_sizes" --offset 16 --plannings 1 --plan-jobs 1 \
   --plan-time-limit "$plan_limit" &
 offset_planning=$!
-"$fftbench" run --plan-only --sizes "$paged_sizes" --layout paged --plannings 1 --plan-jobs 2 \
-  --plan-time-limit "$plan_limit" &
-paged_planning=$!
 "$fftbench" run --plan-only --sizes "$sizes" --cpu "$bench_cpu" --plan-jobs 4 --plan-time-limit "$plan_limit"
-wait "$offset_planning" "$paged_planning"
+wait "$offset_planning"
 
+phase "main sweep"
 args=(run "${plugins[@]}" --sizes "$sizes" "${timing[@]}"
       --csv "$out/fftbench.csv" --json "$out/fftbench.json" --plot "$out/fftbench.svg"
       --markdown "$out/fftbench.md")
 "$fftbench" "${args[@]}"
 
-# How FFTW and the entries react to a host's page-aligned arrays.
-paged_args=(run "${plugins[@]}" --sizes "$paged_sizes" --layout paged "${timing[@]}"
+# How FFTW and the entries react to a host's page-aligned arrays. An
+# emulated DLL's rows carry no speed; the main sweep has checked them, so
+# the paged and offset sweeps leave them out.
+sweep_plugins=("${plugins[@]}")
+if [ -n "${emulation:-}" ]; then
+  sweep_plugins=()
+  for p in "${plugins[@]}"; do [ "$p" = build/mingw32/plugin/soafft.dll ] || sweep_plugins+=("$p"); done
+fi
+phase "paged sweep"
+paged_args=(run "${sweep_plugins[@]}" --sizes "$paged_sizes" --layout paged "${timing[@]}"
             --csv "$out/fftbench-paged.csv" --json "$out/fftbench-paged.json"
             --plot "$out/fftbench-paged.svg" --markdown "$out/fftbench-paged.md")
 "$fftbench" "${paged_args[@]}"
 
 # The speed a host with 16-byte aligned arrays gets (a 64-bit Windows heap).
-offset_args=(run "${plugins[@]}" --sizes "$offset_sizes" --offset 16 "${timing[@]}"
+phase "offset sweep"
+offset_args=(run "${sweep_plugins[@]}" --sizes "$offset_sizes" --offset 16 "${timing[@]}"
              --csv "$out/fftbench-offset16.csv" --json "$out/fftbench-offset16.json"
              --markdown "$out/fftbench-offset16.md")
 "$fftbench" "${offset_args[@]}"
@@ -153,6 +178,7 @@ for isa in avx512 avx2; do
 done
 rm -f "$out"/fftbench-regs8-*.json
 if [ ${#regs8_isas[@]} -gt 0 ]; then
+  phase "the stand-in's sweeps"
   cmake --preset regs8 >/dev/null
   cmake --build --preset regs8 --target soafft
   for isa in "${regs8_isas[@]}"; do
@@ -163,6 +189,7 @@ if [ ${#regs8_isas[@]} -gt 0 ]; then
 fi
 
 # What runs for each slot, as runEntry chooses it here (describeSlot).
+phase "what runs for each slot"
 "$build/plugin/soafft-slots" > "$out/slots.txt"
 rm -f "$out/slots-dll.txt"
 rm -f "$out/slots-dll64.txt"
@@ -173,6 +200,7 @@ if [ -n "${dll64_slots:-}" ]; then
   cmake/wine-run.sh --win64 "$PWD/build/mingw64/wine" "$dll64_slots" | tr -d '\r' > "$out/slots-dll64.txt"
 fi
 
+phase ""
 if [ -n "${BENCH_SIZES:-}" ]; then
   echo "wrote $out/fftbench.{csv,json,svg,md}, $out/fftbench-paged.{csv,json,svg,md}, $out/fftbench-offset16.{csv,json,md} and $out/slots*.txt (short sweep; docs/ left as it is)"
   exit 0
@@ -254,8 +282,10 @@ flags=$(grep -o -w -E 'sse2|avx2|avx512f' /proc/cpuinfo | sort -u | tr '\n' ' ' 
   echo "What a host that gives every array page-aligned blocks of its own gets (\`--layout paged\`):"
   echo "from N = 1024 every array then starts at one address modulo 4096, so the real and"
   echo "imaginary parts of a point alias in the L1 cache's sets and in the processor's"
-  echo "store-to-load checks. The ratios are against the strongest FFTW_PATIENT plan on"
-  echo "these arrays, planned once for each size."
+  echo "store-to-load checks. FFTW runs the main sweep's plans here (its wisdom tells"
+  echo "arrays apart by alignment only, and both layouts are 64-byte aligned), so the"
+  echo "difference is the arrays' alone; the ratios are against the strongest of them."
+  echo "The 32-bit DLL's rows appear here only where it runs at its speed."
   echo
   echo "![GFLOPS against N, paged arrays](benchmarks-paged.svg)"
   echo
@@ -265,6 +295,7 @@ flags=$(grep -o -w -E 'sse2|avx2|avx512f' /proc/cpuinfo | sort -u | tr '\n' ' ' 
   echo "What a host whose heap gives 16-byte alignment gets: every array of every entry"
   echo "and of FFTW starts 16 bytes past a 64-byte boundary (\`--offset 16\`), the arrays"
   echo "staggered as in the main sweep; these plans are planned once for each size."
+  echo "The 32-bit DLL's rows appear here only where it runs at its speed."
   echo
   sed 's/^### /#### /' "$out/fftbench-offset16.md"
   if [ ${#regs8_isas[@]} -gt 0 ]; then
@@ -287,5 +318,14 @@ flags=$(grep -o -w -E 'sse2|avx2|avx512f' /proc/cpuinfo | sort -u | tr '\n' ' ' 
       scripts/stand-in-ratios.sh "$out/fftbench-regs8-$isa.json"
     done
   fi
+  echo
+  echo "## What this run cost"
+  echo
+  echo "Wall time of each phase of \`scripts/bench.sh\` (after \`make build\`; plannings"
+  echo "from empty wisdom unless the wisdom files were there):"
+  echo
+  echo '```'
+  cat "$out/phases.txt"
+  echo '```'
 } > docs/benchmarks.md
 echo "wrote $out/fftbench.{csv,json,svg,md} and docs/benchmarks.md"
