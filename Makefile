@@ -18,7 +18,7 @@ test: deps
 	done
 	@scripts/test-summary.sh
 
-bench: build
+bench: deps
 	scripts/bench.sh
 
 clean:

@@ -2,9 +2,9 @@
 # `make bench`: runs fftbench's default comparison (all entries of
 # libsoafft.so beside the ESTIMATE, MEASURE and PATIENT plans of two FFTW
 # builds: Debian's, and one built here for this processor by
-# scripts/build-fftw.sh, once) over the default sizes, 2^18 and 2^19, on
+# scripts/build-fftw.sh, once) over the default sizes and 2^18, on
 # staggered arrays (each at its own address modulo 4096); then a sweep from
-# 16384 up with paged arrays (each in pages of its own, all at one address
+# 16384 to 2^18 with paged arrays (each in pages of its own, all at one address
 # modulo 4096: what a host with page-aligned blocks gets), and a short sweep
 # with every array 16 bytes past a 64-byte boundary;
 # prints the tables, writes CSV, JSON and SVG under build/bench/, and
@@ -15,7 +15,8 @@
 # soafft.dll (x86-64) is timed too, through fftbench-runner64.exe, natively.
 # docs/benchmarks.md also records what runs for each slot on this processor
 # (soafft-slots), and the DLL's x86-64 stand-in (preset regs8) timed beside
-# the library on each wide backend, in a section of its own.
+# the library on each wide backend, in a section of its own, and what each
+# phase of the run cost.
 #
 # BENCH_SIZES=64,1024 scripts/bench.sh: a short sweep (the paged and offset
 # sweeps at the same sizes), written to build/bench/ only (docs/ keeps the
@@ -39,24 +40,20 @@ phase() {
   phase_name=$1 phase_start=$SECONDS
   [ -z "$1" ] || echo "bench: $1 ($(date -u +%H:%M:%S))" >&2
 }
-# Not 2^20 by default: FFTW_PATIENT plans it in 11 to 15 minutes per build
-# on an 8-core EPYC, more than a first run may take; BENCH_SIZES adds it.
-sizes=${BENCH_SIZES:-16..65536,2^18,2^19}
+# Not 2^19 or 2^20 by default: FFTW_PATIENT plans 2^19 in about four
+# minutes per build on an 8-core EPYC and 2^20 in 11 to 15, more than a
+# first run may take, and on such a machine 2^18's arrays already leave the
+# core's own caches (BENCH_SIZES adds them).
+sizes=${BENCH_SIZES:-16..65536,2^18}
 
-# FFTW built for this processor: once, into the build tree; then the peer
-# that carries it inside itself.
-fftw_note="FFTW built here: none (not built)."
-phase "FFTW for this processor (built once)"
-if reason=$(scripts/build-fftw.sh); then
-  cmake --preset release -DSOAFFT_FFTW_NATIVE_DIR="$PWD/build/fftw-native/install" >/dev/null
-  cmake --build --preset release --target fftwpeer-native fftbench
-  fftw_note="FFTW built here by scripts/build-fftw.sh from Debian's source package: $(sed -n 's/^configure=//p' build/fftw-native/install/soafft-build.txt)."
-else
-  echo "bench: FFTW for this processor cannot be built here ($reason); running with Debian's FFTW only" >&2
-  fftw_note="FFTW built here: none ($reason); Debian's FFTW only."
-fi
-
-phase "the DLLs' builds and wine prefixes"
+# FFTW built for this processor: once, into the build tree, while the
+# library, the DLLs and the stand-in build beside it (its configure alone
+# runs two minutes on one CPU); then the peer that carries it inside itself.
+phase "builds: FFTW for this processor (once) beside the library, the DLLs and the stand-in"
+scripts/build-fftw.sh > "$out/fftw-unavailable.txt" &
+fftw_build=$!
+cmake --preset release >/dev/null
+cmake --build --preset release
 plugins=("$build/plugin/libsoafft.so")
 dll_note="The 32-bit Windows DLL was not timed: wine cannot run 32-bit programs here."
 if command -v wine >/dev/null 2>&1 && command -v i686-w64-mingw32-g++-win32 >/dev/null 2>&1 &&
@@ -97,6 +94,28 @@ else
   echo "bench: wine64 is not installed; not timing the 64-bit DLL" >&2
 fi
 
+# The 32-bit DLL's stand-in (below), where there is a wide backend to run it on.
+regs8_isas=()
+for isa in avx512 avx2; do
+  flag=${isa/avx512/avx512f}
+  grep -q -w "$flag" /proc/cpuinfo && regs8_isas+=("$isa")
+done
+if [ ${#regs8_isas[@]} -gt 0 ]; then
+  cmake --preset regs8 >/dev/null
+  cmake --build --preset regs8 --target soafft
+fi
+
+fftw_note="FFTW built here: none (not built)."
+if wait "$fftw_build"; then
+  cmake --preset release -DSOAFFT_FFTW_NATIVE_DIR="$PWD/build/fftw-native/install" >/dev/null
+  cmake --build --preset release --target fftwpeer-native fftbench
+  fftw_note="FFTW built here by scripts/build-fftw.sh from Debian's source package: $(sed -n 's/^configure=//p' build/fftw-native/install/soafft-build.txt)."
+else
+  reason=$(cat "$out/fftw-unavailable.txt")
+  echo "bench: FFTW for this processor cannot be built here ($reason); running with Debian's FFTW only" >&2
+  fftw_note="FFTW built here: none ($reason); Debian's FFTW only."
+fi
+
 # FFTW_PATIENT plans from scratch take minutes at 2^18 and 2^19. fftbench
 # plans them all before timing anything, one per CPU at once, and keeps the
 # complete ones in each build's wisdom file ($build/fftw-wisdom.dat and
@@ -111,18 +130,17 @@ plan_limit=${BENCH_PLAN_TIME_LIMIT:-600}
 bench_cpu=${BENCH_CPU:-$(( $(nproc) - 1 ))}
 timing=(--cpu "$bench_cpu" --rounds 3 --repeat 3 --plan-time-limit "$plan_limit")
 offset_sizes=${BENCH_SIZES:-64,1024,16384,2^18}
-paged_sizes=${BENCH_SIZES:-16384..65536,2^18,2^19}
+paged_sizes=${BENCH_SIZES:-16384..65536,2^18}
 # The reference plans from 16384 to 65536, where one planning may give a
 # plan far slower than the next, first and alone: three plannings each from
 # empty wisdom, one after another on the timing core, the fastest plan kept.
-# Then every other plan of the main and offset sweeps at once, the main
-# sweep's repeated plans now from wisdom. The paged sweep plans nothing: its
-# problems are the main sweep's (FFTW's wisdom tells arrays apart by their
-# alignment, and both layouts are 64-byte aligned), so it times the main
-# sweep's plans on paged arrays, which is how a plan reacts to them. Large
-# plannings side by side slow each other down (on an 8-core EPYC under load
-# a 2^18 planning took 100-130 s alone and 280-370 s beside eleven others),
-# so five plan at a time in all.
+# Then every other plan of the three sweeps at once, the main sweep's
+# repeated plans now from wisdom. FFTW's wisdom tells problems apart by the
+# distance between the real and imaginary arrays too, so the paged and
+# offset sweeps have plans of their own, planned once. Large plannings side
+# by side slow each other down (on an 8-core EPYC under load a 2^18
+# planning took 100-130 s alone and 280-370 s beside eleven others), so
+# seven plan at a time in all.
 phase "planning FFTW_PATIENT 16384-65536 (three times each, CPU $bench_cpu)"
 "$fftbench" run --plan-only --sizes "${BENCH_SIZES:-16384..65536}" --cpu "$bench_cpu" \
   --plan-time-limit "$plan_limit" 2>&1 | tee "$out/planning.log"
@@ -136,8 +154,11 @@ phase "planning the other FFTW_PATIENT plans"
 "$fftbench" run --plan-only --sizes "$offset_sizes" --offset 16 --plannings 1 --plan-jobs 1 \
   --plan-time-limit "$plan_limit" &
 offset_planning=$!
+"$fftbench" run --plan-only --sizes "$paged_sizes" --layout paged --plannings 1 --plan-jobs 2 \
+  --plan-time-limit "$plan_limit" &
+paged_planning=$!
 "$fftbench" run --plan-only --sizes "$sizes" --cpu "$bench_cpu" --plan-jobs 4 --plan-time-limit "$plan_limit"
-wait "$offset_planning"
+wait "$offset_planning" "$paged_planning"
 
 phase "main sweep"
 args=(run "${plugins[@]}" --sizes "$sizes" "${timing[@]}"
@@ -171,16 +192,9 @@ offset_args=(run "${sweep_plugins[@]}" --sizes "$offset_sizes" --offset 16 "${ti
 # backend the processor has, in one run per backend, as the ratio of their
 # times. It is a stand-in, never the DLL (README.md says what it lacks).
 regs8_sizes=${BENCH_SIZES:-256,1024,4096,16384,65536,2^18}
-regs8_isas=()
-for isa in avx512 avx2; do
-  flag=${isa/avx512/avx512f}
-  grep -q -w "$flag" /proc/cpuinfo && regs8_isas+=("$isa")
-done
 rm -f "$out"/fftbench-regs8-*.json
 if [ ${#regs8_isas[@]} -gt 0 ]; then
   phase "the stand-in's sweeps"
-  cmake --preset regs8 >/dev/null
-  cmake --build --preset regs8 --target soafft
   for isa in "${regs8_isas[@]}"; do
     regs8_args=(run "$build/plugin/libsoafft.so" build/regs8/plugin/libsoafft-regs8.so
                 --sizes "$regs8_sizes" --no-peer "${timing[@]}" --json "$out/fftbench-regs8-$isa.json")
@@ -282,9 +296,8 @@ flags=$(grep -o -w -E 'sse2|avx2|avx512f' /proc/cpuinfo | sort -u | tr '\n' ' ' 
   echo "What a host that gives every array page-aligned blocks of its own gets (\`--layout paged\`):"
   echo "from N = 1024 every array then starts at one address modulo 4096, so the real and"
   echo "imaginary parts of a point alias in the L1 cache's sets and in the processor's"
-  echo "store-to-load checks. FFTW runs the main sweep's plans here (its wisdom tells"
-  echo "arrays apart by alignment only, and both layouts are 64-byte aligned), so the"
-  echo "difference is the arrays' alone; the ratios are against the strongest of them."
+  echo "store-to-load checks. The ratios are against the strongest FFTW_PATIENT plan on"
+  echo "these arrays, planned once for each size."
   echo "The 32-bit DLL's rows appear here only where it runs at its speed."
   echo
   echo "![GFLOPS against N, paged arrays](benchmarks-paged.svg)"
