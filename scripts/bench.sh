@@ -129,7 +129,7 @@ plan_limit=${BENCH_PLAN_TIME_LIMIT:-600}
 # spread shows what the machine did meanwhile (fftbench compare uses it).
 bench_cpu=${BENCH_CPU:-$(( $(nproc) - 1 ))}
 timing=(--cpu "$bench_cpu" --rounds 3 --repeat 3 --plan-time-limit "$plan_limit")
-offset_sizes=${BENCH_SIZES:-64,1024,16384,2^18}
+offset_sizes=${BENCH_SIZES:-64,1024,16384,65536}
 paged_sizes=${BENCH_SIZES:-16384..65536,2^18}
 # The reference plans from 16384 to 65536, where one planning may give a
 # plan far slower than the next, first and alone: three plannings each from
