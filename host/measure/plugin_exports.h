@@ -1,14 +1,13 @@
-// A plug-in's exports as a process that loaded it finds them, and the
-// description it gives of itself through them. The same wherever a plug-in
-// is loaded: in fftbench's child processes (dlopen) and in fftbench-runner
-// (LoadLibrary under wine); only the look-up of a name differs.
+// A plug-in's exports as a process that loaded it finds them. The same
+// wherever a plug-in is loaded: in fftbench's child processes (dlopen) and
+// in fftbench-runner (LoadLibrary under wine); only the look-up of a name
+// differs.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 
-#include "host/measure/runner_protocol.h"
 #include "soafft/peer_extensions.h"
 #include "soafft/soafft.h"
 
@@ -56,9 +55,5 @@ PluginExports bindExports(const std::string &path, Lookup lookup) {
 // process of its own: a damaged file or a hostile constructor may end it.
 PluginExports openPlugin(const std::string &path);
 #endif
-
-// What the plug-in says of itself: signatures, entry table, a peer's name
-// and build, and whether it reports planning.
-runner::Description describePlugin(const PluginExports &e);
 
 }  // namespace fftbench

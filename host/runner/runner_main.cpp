@@ -1,6 +1,6 @@
 // fftbench-runner: runs one request of fftbench's on a plug-in that fftbench
 // cannot load itself (a 32-bit Windows DLL, under wine) and answers in frames
-// on standard output (host/measure/runner_protocol.h). The measurement is fftbench's
+// on standard output (host/executor/frames.h). The measurement is fftbench's
 // own (host/measure/entry_measure.cpp), compiled into this program.
 #include <cstdio>
 #include <cstdlib>
@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "host/executor/frames.h"
+#include "host/executor/plugin_description.h"
 #include "host/measure/entry_measure.h"
 #include "host/measure/plugin_exports.h"
 #include "host/runner/runner_platform.h"
-#include "host/measure/runner_protocol.h"
 
 using namespace fftbench;
+using namespace fftbench::frames;
 using namespace fftbench::runner;
 
 namespace {
@@ -22,7 +24,7 @@ void send(const std::vector<unsigned char> &frame) { writeFrameBytes(frame.data(
 
 Result measure(const PluginExports &e, std::uint32_t slot, std::int32_t n, const RunSettings &settings) {
     EntryMeasurement measurement(n, settings);
-    const auto tick = [] { send(encodeProgress()); };
+    const auto tick = [] { send(encode(Progress{})); };
     const EntryCall call = [&](ArraySet &a, std::int32_t loops) {
         e.run(slot, n, a[kSrcRe], a[kSrcIm], a[kDstRe], a[kDstIm], a[kTwRe], a[kTwIm], loops);
     };
@@ -85,7 +87,7 @@ int main(int argc, char **argv) {
             "usage: fftbench-runner describe PLUGIN | run PLUGIN SLOT N SEED MIN_TIME_S REPEAT THREADS "
             "[OFFSET [staggered|paged]]");
     } catch (const std::exception &e) {
-        send(encodeError(e.what()));
+        send(encode(Error{e.what()}));
         return 2;
     }
 }

@@ -1,12 +1,11 @@
-#include "host/run/entry_run.h"
+#include "host/executor/entry_in_child.h"
 
-#include <cmath>
-
+#include "host/executor/forked_child.h"
+#include "host/executor/reference.h"
 #include "host/measure/entry_measure.h"
-#include "host/run/reference.h"
+#include "host/measure/plugin_exports.h"
 
 namespace fftbench {
-
 namespace {
 
 EntryCall callOf(const PluginExports &plugin, std::uint32_t slot, std::int32_t n) {
@@ -15,10 +14,11 @@ EntryCall callOf(const PluginExports &plugin, std::uint32_t slot, std::int32_t n
     };
 }
 
-}  // namespace
-
+// The untimed first call of every caller of `measurement`, in which a
+// planning peer plans (a progress report after each); what the peer tells of
+// that planning goes into `checked`.
 void firstCalls(const PluginExports &plugin, std::uint32_t slot, std::int32_t n,
-                EntryMeasurement &measurement, const ReportChannel &channel, runner::Checked &checked) {
+                EntryMeasurement &measurement, const ReportChannel &channel, frames::Checked &checked) {
     measurement.firstCalls(callOf(plugin, slot, n), [&] { channel.progress(); });
     if (!plugin.planningTime) return;
     std::uint32_t planFlags = 0;
@@ -28,7 +28,7 @@ void firstCalls(const PluginExports &plugin, std::uint32_t slot, std::int32_t n,
         checked.planFlags = planFlags;
     }
     // Only a size planned more than once has a spread to report.
-    runner::PlanSpread &spread = checked.planSpread;
+    frames::PlanSpread &spread = checked.planSpread;
     spread = {};
     if (!plugin.planningSpread) return;
     const std::uint32_t plannings = plugin.planningSpread(slot, n, &spread.fastestNs, &spread.slowestNs);
@@ -36,11 +36,13 @@ void firstCalls(const PluginExports &plugin, std::uint32_t slot, std::int32_t n,
     else spread = {};
 }
 
+// In the child: loads the plug-in, sends a progress report after every call
+// and the Checked frame at the end.
 void measureEntry(const std::string &path, std::uint32_t slot, std::int32_t n,
                   const RunSettings &settings, const ReportChannel &channel) {
     const PluginExports plugin = openPlugin(path);
     EntryMeasurement measurement(n, settings);
-    runner::Checked checked;
+    frames::Checked checked;
     firstCalls(plugin, slot, n, measurement, channel, checked);
 
     checked.figures = measurement.measure(callOf(plugin, slot, n), [&] { channel.progress(); });
@@ -54,6 +56,32 @@ void measureEntry(const std::string &path, std::uint32_t slot, std::int32_t n,
         checked.rmsError = worseError(checked.rmsError, e.rms);
     }
     channel.finish(checked);
+}
+
+}  // namespace
+
+ChildOutcome measureInChild(const std::string &path, std::uint32_t slot, std::int32_t n,
+                            const RunSettings &settings, double firstTimeout, double timeout,
+                            const ChildWatch &watch) {
+    return runInChild([&](const ReportChannel &channel) { measureEntry(path, slot, n, settings, channel); },
+                      firstTimeout, timeout, watch);
+}
+
+ChildOutcome planInChild(const std::string &path, std::uint32_t slot, std::int32_t n,
+                         const RunSettings &settings, const std::function<void()> &prepare,
+                         double firstTimeout, double timeout) {
+    return runInChild(
+        [&](const ReportChannel &channel) {
+            if (prepare) prepare();
+            const PluginExports exports = openPlugin(path);
+            RunSettings one = settings;
+            one.threads = 1;
+            EntryMeasurement measurement(n, one);
+            frames::Checked checked;
+            firstCalls(exports, slot, n, measurement, channel, checked);
+            channel.finish(checked);
+        },
+        firstTimeout, timeout);
 }
 
 }  // namespace fftbench
