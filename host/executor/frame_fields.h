@@ -113,7 +113,7 @@ public:
 
 private:
     void integer(std::uint64_t value, std::size_t bytes) {
-        unsigned char out[8];
+        unsigned char out[8] = {};
         for (std::size_t i = 0; i < bytes; ++i) out[i] = static_cast<unsigned char>(value >> (8 * i));
         sink_.put(out, bytes);
     }

@@ -152,17 +152,23 @@ struct Frame {
     std::vector<unsigned char> payload;
 };
 
-// A whole frame, header included, written into `sink` (frame_fields.h).
-template <class F, class Sink>
-void encodeInto(const F &frame, Sink &sink) {
+// The length of a frame's payload.
+template <class F>
+std::size_t payloadBytes(const F &frame) {
     struct Counter {
         std::size_t bytes = 0;
         void put(const unsigned char *, std::size_t n) { bytes += n; }
     } counter;
     FieldWriter<Counter>(counter).write(frame);
+    return counter.bytes;
+}
+
+// A whole frame, header included, written into `sink` (frame_fields.h).
+template <class F, class Sink>
+void encodeInto(const F &frame, Sink &sink) {
     Header header;
     header.type = static_cast<std::uint16_t>(F::kType);
-    header.length = static_cast<std::uint32_t>(counter.bytes);
+    header.length = static_cast<std::uint32_t>(payloadBytes(frame));
     FieldWriter<Sink> writer(sink);
     writer.write(header);
     writer.write(frame);
@@ -174,6 +180,7 @@ std::vector<unsigned char> encode(const F &frame) {
         std::vector<unsigned char> bytes;
         void put(const unsigned char *p, std::size_t n) { bytes.insert(bytes.end(), p, p + n); }
     } sink;
+    sink.bytes.reserve(kHeaderBytes + payloadBytes(frame));
     encodeInto(frame, sink);
     return std::move(sink.bytes);
 }
