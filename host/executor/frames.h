@@ -6,12 +6,10 @@
 // fftbench a 64-bit Linux one, so nothing here depends on either side's
 // struct layout.
 //
-// Requests are the runner's command line (runner_launch.h):
+// Requests are the runner's command line:
 //   fftbench-runner describe PLUGIN
 //       -> Description, or Error
-//   fftbench-runner run PLUGIN SLOT N SEED MIN_TIME_S REPEAT THREADS [OFFSET [LAYOUT]]
-//       (OFFSET: bytes past a 64-byte boundary at which every array starts; 0.
-//        LAYOUT: staggered or paged, host/measure/array_layout.h; staggered)
+//   fftbench-runner run ... (run_request.h)
 //       -> Progress ... then Result, Fault, Crash or Error
 // A forked child of fftbench loads and describes a plug-in:
 //       -> Description, or Error

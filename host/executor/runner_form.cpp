@@ -4,6 +4,7 @@
 
 #include "host/executor/collect_outcome.h"
 #include "host/executor/reference.h"
+#include "host/executor/run_request.h"
 #include "host/measure/entry_measure.h"
 #include "host/measure/guarded_arrays.h"
 
@@ -52,8 +53,8 @@ ChildOutcome measureThroughRunner(const RunnerCommand &runner, const std::string
     Collecting how;
     how.takeResult = [&](const frames::Result &r, ChildOutcome &outcome) { takeResult(r, n, settings, outcome); };
     how.errorPrefix = "runner: ";
-    return collectOutcome(startRunner(runner, runArguments(plugin, slot, n, settings)), firstTimeout, timeout,
-                          watch, how);
+    const std::vector<std::string> arguments = frames::runArguments({plugin, slot, n, settings});
+    return collectOutcome(startRunner(runner, arguments), firstTimeout, timeout, watch, how);
 }
 
 ChildOutcome describeThroughRunner(const RunnerCommand &runner, const std::string &plugin,

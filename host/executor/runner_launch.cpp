@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fmt/format.h>
 #include <stdexcept>
 
 namespace fftbench {
@@ -28,14 +27,6 @@ ChildProcess startRunner(const RunnerCommand &runner, const std::vector<std::str
         std::fprintf(stderr, "cannot start %s: %s\n", argv[0], std::strerror(errno));
         _exit(127);
     });
-}
-
-std::vector<std::string> runArguments(const std::string &plugin, std::uint32_t slot, std::int32_t n,
-                                      const RunSettings &settings) {
-    return {"run", plugin, std::to_string(slot), std::to_string(n), std::to_string(settings.seed),
-            fmt::format("{:.9g}", settings.minTimeSeconds), std::to_string(settings.repeat),
-            std::to_string(settings.threads), std::to_string(settings.offsetBytes),
-            layoutName(settings.layout)};
 }
 
 }  // namespace fftbench

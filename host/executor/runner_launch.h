@@ -2,12 +2,10 @@
 // line, its frames on the report pipe.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "host/executor/child_process.h"
-#include "host/measure/run_settings.h"
 
 namespace fftbench {
 
@@ -20,9 +18,5 @@ using RunnerCommand = std::vector<std::string>;
 // standard error, where it points the plug-in's standard output, the output
 // pipe.
 ChildProcess startRunner(const RunnerCommand &runner, const std::vector<std::string> &arguments);
-
-// The arguments of a run request (frames.h lists the requests).
-std::vector<std::string> runArguments(const std::string &plugin, std::uint32_t slot, std::int32_t n,
-                                      const RunSettings &settings);
 
 }  // namespace fftbench

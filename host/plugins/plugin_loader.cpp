@@ -77,8 +77,8 @@ frames::Description describeInChild(const std::string &path, double timeoutSecon
 // The description given by the runner; PluginUnavailable when the runner
 // gave no answer at all (it or wine could not start, died or timed out),
 // with the last line it wrote.
-frames::Description describeThroughRunner(const Executor &runner, const std::string &path,
-                                          double timeoutSeconds) {
+frames::Description runnerDescription(const Executor &runner, const std::string &path,
+                                        double timeoutSeconds) {
     const std::string through = fmt::format("{}: through {}: ", path, runner.runner().back());
     ChildOutcome outcome;
     try {
@@ -166,7 +166,7 @@ std::unique_ptr<Plugin> Plugin::loadThroughRunner(const std::string &path,
     if (runner.empty()) throw PluginUnavailable(fmt::format("{}: no runner to start", path));
     const auto started = std::chrono::steady_clock::now();
     // Generous: wine may set up its prefix on first use.
-    const frames::Description d = describeThroughRunner(Executor(runner, 0), path, 300.0);
+    const frames::Description d = runnerDescription(Executor(runner, 0), path, 300.0);
     std::unique_ptr<Plugin> plugin(new Plugin);
     plugin->path_ = path;
     plugin->label_ = std::filesystem::path(path).filename().string();

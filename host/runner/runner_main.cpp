@@ -10,6 +10,7 @@
 
 #include "host/executor/frames.h"
 #include "host/executor/plugin_description.h"
+#include "host/executor/run_request.h"
 #include "host/measure/entry_measure.h"
 #include "host/measure/plugin_exports.h"
 #include "host/runner/runner_platform.h"
@@ -45,13 +46,6 @@ Result measure(const PluginExports &e, std::uint32_t slot, std::int32_t n, const
     return r;
 }
 
-long long number(const char *text, const char *what) {
-    char *end = nullptr;
-    const long long value = std::strtoll(text, &end, 10);
-    if (!*text || *end) throw std::runtime_error(std::string("bad ") + what + " '" + text + "'");
-    return value;
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -66,21 +60,9 @@ int main(int argc, char **argv) {
         }
         if (request == "run" && argc >= 9 && argc <= 11) {
             const PluginExports exports = loadPlugin(argv[2]);
-            const auto slot = static_cast<std::uint32_t>(number(argv[3], "slot"));
-            const auto n = static_cast<std::int32_t>(number(argv[4], "size"));
-            RunSettings settings;
-            settings.seed = static_cast<std::uint32_t>(number(argv[5], "seed"));
-            settings.minTimeSeconds = std::strtod(argv[6], nullptr);
-            settings.repeat = static_cast<int>(number(argv[7], "repeat count"));
-            settings.threads = static_cast<int>(number(argv[8], "thread count"));
-            settings.offsetBytes = argc >= 10 ? static_cast<std::int32_t>(number(argv[9], "offset")) : 0;
-            if (argc == 11 && !parseLayout(argv[10], settings.layout))
-                throw std::runtime_error(std::string("bad layout '") + argv[10] + "'");
-            if (n < 16 || (n & (n - 1)) != 0 || slot > 15 || settings.threads < 1 || settings.threads > 64 ||
-                settings.offsetBytes < 0 || settings.offsetBytes > 62 || settings.offsetBytes % 2 != 0)
-                throw std::runtime_error("request out of range");
+            const RunRequest r = parseRunArguments({argv + 2, argv + argc});
             installFaultTrap();
-            send(encode(measure(exports, slot, n, settings)));
+            send(encode(measure(exports, r.slot, r.n, r.settings)));
             return 0;
         }
         throw std::runtime_error(

@@ -13,6 +13,7 @@
 #include "host/executor/collect_outcome.h"
 #include "host/executor/frame_pipe.h"
 #include "host/executor/frames.h"
+#include "host/executor/run_request.h"
 
 namespace fftbench {
 namespace {
@@ -272,6 +273,58 @@ TEST(Frames, DamagedCutOrForeignFramesAreRefusedWithTheirReason) {
             EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
         }
     }
+}
+
+// What fftbench asks the runner comes back whole, and a request the runner
+// cannot carry out is refused with the argument that is wrong.
+TEST(RunRequest, EveryArgumentComesBackAndABadOneIsRefused) {
+    frames::RunRequest sent;
+    sent.plugin = "/dlls/soafft.dll";
+    sent.slot = 7;
+    sent.n = 4096;
+    sent.settings.seed = 99;
+    sent.settings.minTimeSeconds = 0.0125;
+    sent.settings.repeat = 3;
+    sent.settings.threads = 4;
+    sent.settings.offsetBytes = 16;
+    sent.settings.layout = ArrayLayout::Paged;
+    const std::vector<std::string> arguments = frames::runArguments(sent);
+    ASSERT_EQ(arguments.front(), "run");
+    const std::vector<std::string> request(arguments.begin() + 1, arguments.end());
+    const frames::RunRequest back = frames::parseRunArguments(request);
+    EXPECT_EQ(back.plugin, sent.plugin);
+    EXPECT_EQ(back.slot, sent.slot);
+    EXPECT_EQ(back.n, sent.n);
+    EXPECT_EQ(back.settings.seed, sent.settings.seed);
+    EXPECT_EQ(back.settings.minTimeSeconds, sent.settings.minTimeSeconds);
+    EXPECT_EQ(back.settings.repeat, sent.settings.repeat);
+    EXPECT_EQ(back.settings.threads, sent.settings.threads);
+    EXPECT_EQ(back.settings.offsetBytes, sent.settings.offsetBytes);
+    EXPECT_EQ(back.settings.layout, sent.settings.layout);
+
+    const struct {
+        std::size_t at;  // in `request`; past its end: the request cut there
+        const char *value, *reason;
+    } cases[] = {
+        {1, "x", "bad slot 'x'"},        {1, "16", "request out of range"}, {2, "100", "request out of range"},
+        {6, "65", "request out of range"}, {7, "3", "request out of range"}, {8, "diagonal", "bad layout 'diagonal'"},
+        {3, "", "bad seed ''"},           {6, nullptr, "7 to 9 arguments"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> bad = request;
+        if (c.value) bad[c.at] = c.value;
+        else bad.resize(c.at);
+        try {
+            frames::parseRunArguments(bad);
+            ADD_FAILURE() << c.reason << ": accepted";
+        } catch (const std::runtime_error &e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+    }
+    // Offset and layout may be left out.
+    const frames::RunRequest shortest = frames::parseRunArguments({request.begin(), request.begin() + 7});
+    EXPECT_EQ(shortest.settings.offsetBytes, 0);
+    EXPECT_EQ(shortest.settings.layout, ArrayLayout::Staggered);
 }
 
 // A child that sends `bytes` on its report pipe, then exits with `status`
