@@ -8,18 +8,12 @@
 namespace fftbench {
 namespace {
 
-EntryCall callOf(const PluginExports &plugin, std::uint32_t slot, std::int32_t n) {
-    return [&plugin, slot, n](ArraySet &a, std::int32_t loops) {
-        plugin.run(slot, n, a[kSrcRe], a[kSrcIm], a[kDstRe], a[kDstIm], a[kTwRe], a[kTwIm], loops);
-    };
-}
-
 // The untimed first call of every caller of `measurement`, in which a
 // planning peer plans (a progress report after each); what the peer tells of
 // that planning goes into `checked`.
 void firstCalls(const PluginExports &plugin, std::uint32_t slot, std::int32_t n,
                 EntryMeasurement &measurement, const ReportChannel &channel, frames::Checked &checked) {
-    measurement.firstCalls(callOf(plugin, slot, n), [&] { channel.progress(); });
+    measurement.firstCalls(entryCall(plugin, slot, n), [&] { channel.progress(); });
     if (!plugin.planningTime) return;
     std::uint32_t planFlags = 0;
     const double planSeconds = plugin.planningTime(slot, n, &planFlags);
@@ -45,7 +39,7 @@ void measureEntry(const std::string &path, std::uint32_t slot, std::int32_t n,
     frames::Checked checked;
     firstCalls(plugin, slot, n, measurement, channel, checked);
 
-    checked.figures = measurement.measure(callOf(plugin, slot, n), [&] { channel.progress(); });
+    checked.figures = measurement.measure(entryCall(plugin, slot, n), [&] { channel.progress(); });
 
     // The check, on what the last timed call left in every caller's arrays.
     checked.error = checked.rmsError = 0;

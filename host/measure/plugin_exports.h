@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 
+#include "host/measure/entry_measure.h"
 #include "soafft/peer_extensions.h"
 #include "soafft/soafft.h"
 
@@ -47,6 +48,14 @@ PluginExports bindExports(const std::string &path, Lookup lookup) {
     bind(e.peerName, PEER_GET_NAME, false);
     bind(e.peerBuild, PEER_GET_BUILD, false);
     return e;
+}
+
+// The entry in slot `slot` at size `n`, called on a set of arrays as every
+// host of it calls it.
+inline EntryCall entryCall(const PluginExports &plugin, std::uint32_t slot, std::int32_t n) {
+    return [&plugin, slot, n](ArraySet &a, std::int32_t loops) {
+        plugin.run(slot, n, a[kSrcRe], a[kSrcIm], a[kDstRe], a[kDstIm], a[kTwRe], a[kTwIm], loops);
+    };
 }
 
 #ifndef _WIN32

@@ -26,9 +26,7 @@ void send(const std::vector<unsigned char> &frame) { writeFrameBytes(frame.data(
 Result measure(const PluginExports &e, std::uint32_t slot, std::int32_t n, const RunSettings &settings) {
     EntryMeasurement measurement(n, settings);
     const auto tick = [] { send(encode(Progress{})); };
-    const EntryCall call = [&](ArraySet &a, std::int32_t loops) {
-        e.run(slot, n, a[kSrcRe], a[kSrcIm], a[kDstRe], a[kDstIm], a[kTwRe], a[kTwIm], loops);
-    };
+    const EntryCall call = entryCall(e, slot, n);
     measurement.firstCalls(call, tick);
     Result r;
     r.figures = measurement.measure(call, tick);
