@@ -9,6 +9,14 @@
 namespace fftbench {
 namespace {
 
+// A final frame kept whole in the outcome.
+template <class F>
+bool keep(const frames::Frame &frame, F ChildOutcome::*field, ChildOutcome::Kind kind, ChildOutcome &outcome) {
+    outcome.*field = frames::decode<F>(frame);
+    outcome.kind = kind;
+    return true;
+}
+
 // One frame into the outcome; true when it is a final one.
 bool fold(const frames::Frame &frame, const Collecting &how, ChildOutcome &outcome) {
     using frames::FrameType;
@@ -16,20 +24,14 @@ bool fold(const frames::Frame &frame, const Collecting &how, ChildOutcome &outco
     case FrameType::Progress:
         return false;
     case FrameType::Checked:
-        outcome.checked = frames::decode<frames::Checked>(frame);
-        outcome.kind = ChildOutcome::Finished;
-        return true;
+        return keep(frame, &ChildOutcome::checked, ChildOutcome::Finished, outcome);
     case FrameType::Description:
-        outcome.description = frames::decode<frames::Description>(frame);
-        outcome.kind = ChildOutcome::Finished;
-        return true;
+        return keep(frame, &ChildOutcome::description, ChildOutcome::Finished, outcome);
+    case FrameType::Fault:
+        return keep(frame, &ChildOutcome::fault, ChildOutcome::Faulted, outcome);
     case FrameType::Result:
         if (!how.takeResult) throw frames::ProtocolError("a Result frame from a child that checks its own result");
         how.takeResult(frames::decode<frames::Result>(frame), outcome);
-        return true;
-    case FrameType::Fault:
-        outcome.fault = frames::decode<frames::Fault>(frame);
-        outcome.kind = ChildOutcome::Faulted;
         return true;
     case FrameType::Crash:
         outcome.why = frames::decode<frames::Crash>(frame).what;
