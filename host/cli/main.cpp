@@ -43,7 +43,7 @@ bool stdoutWritten() {
 void listPlugin(const Plugin &p) {
     fmt::print("plug-in  {}\ncircuit  {}\ncreator  {}\nentries  {}\n", p.path(), p.circuitSignature(),
                p.creatorSignature(), p.entryCount());
-    if (!p.runner().empty()) fmt::print("through  {}\n", fmt::join(p.runner(), " "));
+    if (!p.executor().runner().empty()) fmt::print("through  {}\n", fmt::join(p.executor().runner(), " "));
     fmt::print("slot  flags  name\n");
     for (std::size_t slot = 0; slot < p.slots().size(); ++slot)
         fmt::print("{:>4}  0x{:03X}  {}\n", slot, p.slots()[slot].flags, p.slots()[slot].name);

@@ -1,14 +1,14 @@
-// A plug-in's exports as a process that loaded it finds them, and the
-// description it gives of itself through them. The same wherever a plug-in
-// is loaded: in fftbench's child processes (dlopen) and in fftbench-runner
-// (LoadLibrary under wine); only the look-up of a name differs.
+// A plug-in's exports as a process that loaded it finds them. The same
+// wherever a plug-in is loaded: in fftbench's child processes (dlopen) and
+// in fftbench-runner (LoadLibrary under wine); only the look-up of a name
+// differs.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 
-#include "host/measure/runner_protocol.h"
+#include "host/measure/entry_measure.h"
 #include "soafft/peer_extensions.h"
 #include "soafft/soafft.h"
 
@@ -50,15 +50,19 @@ PluginExports bindExports(const std::string &path, Lookup lookup) {
     return e;
 }
 
+// The entry in slot `slot` at size `n`, called on a set of arrays as every
+// host of it calls it.
+inline EntryCall entryCall(const PluginExports &plugin, std::uint32_t slot, std::int32_t n) {
+    return [&plugin, slot, n](ArraySet &a, std::int32_t loops) {
+        plugin.run(slot, n, a[kSrcRe], a[kSrcIm], a[kDstRe], a[kDstIm], a[kTwRe], a[kTwIm], loops);
+    };
+}
+
 #ifndef _WIN32
 // dlopen and the exports (dlopen_plugin.cpp); throws std::runtime_error
 // ("PATH: not a loadable library (the loader's message)"). Only ever in a
 // process of its own: a damaged file or a hostile constructor may end it.
 PluginExports openPlugin(const std::string &path);
 #endif
-
-// What the plug-in says of itself: signatures, entry table, a peer's name
-// and build, and whether it reports planning.
-runner::Description describePlugin(const PluginExports &e);
 
 }  // namespace fftbench

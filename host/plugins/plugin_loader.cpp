@@ -7,12 +7,9 @@
 #include <filesystem>
 #include <fmt/format.h>
 
-#include "host/isolation/isolation.h"
-#include "host/measure/plugin_exports.h"
 #include "host/plugins/default_paths.h"
 #include "host/plugins/emulation.h"
 #include "host/plugins/pe_image.h"
-#include "host/plugins/runner_process.h"
 #include "host/plugins/shift_jis.h"
 
 namespace fftbench {
@@ -52,12 +49,10 @@ std::vector<std::string> windowsRunner(const std::string &path, ImageKind kind) 
     return {wine, runner};
 }
 
-// The description of a library for this system, given by a child process
-// that loads it; what became of that process when it gave none.
-runner::Description describeInChild(const std::string &path, double timeoutSeconds) {
-    const ChildOutcome outcome = runIsolated(
-        [&](const ReportChannel &channel) { channel.finish(describePlugin(openPlugin(path))); },
-        timeoutSeconds, timeoutSeconds);
+// The description of a library for this system, given by a forked child
+// that loads it; what became of that child when it gave none.
+frames::Description describeInChild(const std::string &path, double timeoutSeconds) {
+    const ChildOutcome outcome = Executor().describe(path, timeoutSeconds);
     switch (outcome.kind) {
     case ChildOutcome::Finished:
         return outcome.description;
@@ -79,9 +74,34 @@ runner::Description describeInChild(const std::string &path, double timeoutSecon
                                    outcome.exitCode, said.empty() ? "" : ": " + said));
 }
 
+// The description given by the runner; PluginUnavailable when the runner
+// gave no answer at all (it or wine could not start, died or timed out),
+// with the last line it wrote.
+frames::Description runnerDescription(const Executor &runner, const std::string &path,
+                                        double timeoutSeconds) {
+    const std::string through = fmt::format("{}: through {}: ", path, runner.runner().back());
+    ChildOutcome outcome;
+    try {
+        outcome = runner.describe(path, timeoutSeconds);
+    } catch (const std::exception &e) {  // no pipe, no fork
+        throw PluginBroken(oneLine(through + e.what()));
+    }
+    if (outcome.kind == ChildOutcome::Finished) return outcome.description;
+    if (!outcome.why.empty())
+        throw PluginBroken(oneLine(through + (outcome.kind == ChildOutcome::Signaled
+                                                  ? "crashed describing it: " + outcome.why
+                                                  : outcome.why)));
+    if (outcome.kind == ChildOutcome::TimedOut)
+        throw PluginUnavailable(fmt::format("{}no answer within {:g} s", through, timeoutSeconds));
+    const std::string errorLine = outcome.output.lastLine();
+    throw PluginUnavailable(through + (errorLine.empty()
+                                           ? fmt::format("{} ended without an answer", runner.runner().front())
+                                           : errorLine));
+}
+
 }  // namespace
 
-void Plugin::take(const runner::Description &d) {
+void Plugin::take(const frames::Description &d) {
     circuit_ = d.circuit;
     entryCount_ = d.entryCount;
     creator_ = shiftJisToUtf8(d.creator);
@@ -143,22 +163,15 @@ std::unique_ptr<Plugin> Plugin::load(const std::string &path, double timeoutSeco
 std::unique_ptr<Plugin> Plugin::loadThroughRunner(const std::string &path,
                                                    const std::vector<std::string> &runner) {
     requireFile(path);
-    runner::Description d;
+    if (runner.empty()) throw PluginUnavailable(fmt::format("{}: no runner to start", path));
     const auto started = std::chrono::steady_clock::now();
-    try {
-        // Generous: wine may set up its prefix on first use.
-        d = describeThroughRunner(runner, path, 300.0);
-    } catch (const RunnerSilent &e) {
-        throw PluginUnavailable(fmt::format("{}: through {}: {}", path, runner.back(), e.what()));
-    } catch (const std::exception &e) {
-        throw PluginBroken(oneLine(fmt::format("{}: through {}: {}", path, runner.back(), e.what())));
-    }
+    // Generous: wine may set up its prefix on first use.
+    const frames::Description d = runnerDescription(Executor(runner, 0), path, 300.0);
     std::unique_ptr<Plugin> plugin(new Plugin);
     plugin->path_ = path;
     plugin->label_ = std::filesystem::path(path).filename().string();
-    plugin->runner_ = runner;
-    plugin->runnerStart_ = std::max(
-        5.0, 3 * std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    plugin->executor_ = Executor(
+        runner, std::max(5.0, 3 * std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()));
     plugin->take(d);
     return plugin;
 }

@@ -12,7 +12,8 @@
 
 #include <vector>
 
-#include "host/measure/runner_protocol.h"
+#include "host/executor/executor.h"
+#include "host/executor/frames.h"
 #include "soafft/soafft.h"
 
 namespace fftbench {
@@ -69,13 +70,11 @@ public:
     std::uint32_t entryCount() const { return entryCount_; }
     const std::array<SlotInfo, SOAFFT_SLOT_COUNT> &slots() const { return slots_; }
 
-    // The command that starts this plug-in's runner; empty when fftbench's
-    // child processes load it themselves.
-    const std::vector<std::string> &runner() const { return runner_; }
-    // Seconds the runner may take to start before its first answer: three
-    // times what describing the plug-in took, at least 5 (wine is slow to
-    // start the first time).
-    double runnerStartSeconds() const { return runnerStart_; }
+    // Where its code runs: a forked child that loads it, or its runner,
+    // which may take three times what describing the plug-in took to start
+    // before its first frame, at least 5 s (wine is slow to start the first
+    // time).
+    const Executor &executor() const { return executor_; }
     // How the runner's 32-bit code runs when it is emulated (host/plugins/emulation.h),
     // empty when it runs on the processor: emulated times are not its speed.
     const std::string &emulation() const { return emulation_; }
@@ -85,13 +84,12 @@ public:
 
 private:
     Plugin() = default;
-    void take(const runner::Description &d);
+    void take(const frames::Description &d);
     std::string path_, label_, creator_, build_;
     bool plans_ = false;
     std::uint32_t circuit_ = 0, entryCount_ = 0;
     std::array<SlotInfo, SOAFFT_SLOT_COUNT> slots_{};
-    std::vector<std::string> runner_;
-    double runnerStart_ = 0;
+    Executor executor_;
     std::string emulation_;
 };
 

@@ -4,13 +4,10 @@
 #include <cmath>
 #include <fmt/format.h>
 
-#include "host/run/entry_run.h"
-#include "host/isolation/isolation.h"
 #include "host/run/machine_info.h"
 #include "host/run/memory_bound.h"
 #include "host/run/cpu_affinity.h"
 #include "host/run/plan_ahead.h"
-#include "host/run/runner_client.h"
 #include "host/run/verdict.h"
 #include "host/measure/timing.h"
 
@@ -122,16 +119,8 @@ EntryResult runOne(const Plugin &plugin, std::uint32_t slot, std::int32_t n,
         used.minTimeSeconds = 0;
         used.repeat = 1;
     }
-    // A plug-in behind a runner (a Windows DLL) gets the runner's start-up
-    // time, under wine a second or more, on top of its first call.
     const ChildOutcome outcome =
-        plugin.runner().empty()
-            ? runIsolated(
-                  [&](const ReportChannel &channel) { measureEntry(plugin.path(), slot, n, used, channel); },
-                  firstTimeout, settings.timeoutSeconds, watch)
-            : runThroughRunner(plugin.runner(), plugin.path(), slot, n, used,
-                               firstTimeout + plugin.runnerStartSeconds(),
-                               settings.timeoutSeconds, watch);
+        plugin.executor().measure(plugin.path(), slot, n, used, firstTimeout, settings.timeoutSeconds, watch);
     judge(outcome, settings.maxError, settings.timeoutSeconds, result);
     if (!plugin.emulation().empty()) {
         // The check stands; the times are the emulator's, not the code's.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/isolation/isolation.h"
+#include "host/executor/outcome.h"
 #include "host/measure/run_settings.h"
 #include "host/plugins/plugin_loader.h"
 #include "host/results/results.h"

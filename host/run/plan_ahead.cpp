@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include "host/run/cpu_affinity.h"
-#include "host/run/entry_run.h"
+#include "host/executor/entry_in_child.h"
 #include "host/results/figures.h"
 #include "host/run/verdict.h"
 #include "soafft/peer_extensions.h"
@@ -29,17 +29,11 @@ AheadPlan planOne(const Plugin &plugin, std::uint32_t slot, std::int32_t n, cons
     plan.slot = slot;
     plan.entry = plugin.slots()[slot].name;
     plan.n = n;
-    RunSettings one = settings;
-    one.threads = 1;
-    const ChildOutcome outcome = runIsolated(
-        [&](const ReportChannel &channel) {
+    const ChildOutcome outcome = planInChild(
+        plugin.path(), slot, n, settings,
+        [&] {
             setenv(PEER_ENV_PLANNINGS, std::to_string(repeated ? settings.plannings : 1).c_str(), 1);
             if (repeated && settings.cpu >= 0) pinToCpu(settings.cpu);
-            const PluginExports exports = openPlugin(plugin.path());
-            EntryMeasurement measurement(n, one);
-            runner::Checked checked;
-            firstCalls(exports, slot, n, measurement, channel, checked);
-            channel.finish(checked);
         },
         settings.timeoutSeconds + firstCallAllowance(plugin, settings) * (repeated ? settings.plannings : 1),
         settings.timeoutSeconds);
@@ -69,7 +63,7 @@ std::vector<AheadPlan> planAhead(const std::vector<BenchTarget> &targets, const 
     for (const BenchTarget &t : targets) {
         // A plug-in behind a runner plans in another process image, where
         // this one cannot reach it.
-        if (!t.plugin->plans() || !t.plugin->runner().empty()) continue;
+        if (!t.plugin->plans() || !t.plugin->executor().runner().empty()) continue;
         for (const std::uint32_t slot : t.slots)
             if (t.plugin->slots()[slot].name == settings.reference)
                 for (const std::int32_t n : settings.sizes) work.push_back({t.plugin, slot, n});

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "host/measure/runner_protocol.h"
+#include "host/executor/frames.h"
 #include "host/run/bench.h"
 
 namespace fftbench {
@@ -32,7 +32,7 @@ struct AheadPlan {
     double seconds = -1;      // as the peer reported it; negative: none
     std::uint32_t flags = 0;  // PEER_PLAN_*
     std::string failure;      // why the planning child did not report
-    runner::PlanSpread spread;  // of several plannings
+    frames::PlanSpread spread;  // of several plannings
 };
 
 

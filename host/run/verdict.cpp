@@ -9,7 +9,7 @@
 namespace fftbench {
 namespace {
 
-std::string describeFault(const runner::Fault &f) {
+std::string describeFault(const frames::Fault &f) {
     const char *access = f.write == 1 ? "wrote" : f.write == 0 ? "read" : "accessed";
     if (f.pastEnd)
         return fmt::format("{} past the end of {} (byte {} behind it; guard page)", access,
@@ -49,7 +49,7 @@ void judgeOutcome(const ChildOutcome &outcome, double maxError, double timeoutSe
         break;
     }
 
-    const runner::Checked &c = outcome.checked;
+    const frames::Checked &c = outcome.checked;
     const Measurement &m = c.figures;
     result.loops = m.loops;
     result.error = c.error;

@@ -4,7 +4,7 @@
 // found it is a speed. What the child printed is told in the reason too.
 #pragma once
 
-#include "host/isolation/isolation.h"
+#include "host/executor/outcome.h"
 #include "host/results/results.h"
 
 namespace fftbench {

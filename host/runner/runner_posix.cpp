@@ -1,11 +1,8 @@
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-
+#include "host/executor/frame_pipe.h"
 #include "host/measure/guard_fault_trap.h"
 #include "host/runner/runner_platform.h"
-#include "host/measure/runner_protocol.h"
 
 namespace fftbench::runner {
 namespace {
@@ -13,8 +10,7 @@ namespace {
 int frameFd = 1;
 
 void reportFault(const FaultPlace &place, int, int write) {
-    unsigned char frame[kFaultFrameBytes];
-    writeFrameBytes(frame, encodeFault(faultAt(place, write), frame));
+    frames::writeFault(frameFd, place, write);
     _exit(3);
 }
 
@@ -28,14 +24,7 @@ void claimFrameOutput() {
 }
 
 void writeFrameBytes(const void *bytes, std::size_t count) {
-    const auto *p = static_cast<const unsigned char *>(bytes);
-    while (count > 0) {
-        const ssize_t written = write(frameFd, p, count);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) _exit(5);  // fftbench is gone
-        p += written;
-        count -= static_cast<std::size_t>(written);
-    }
+    if (!frames::writeAll(frameFd, bytes, count)) _exit(5);  // fftbench is gone
 }
 
 void installFaultTrap() { installGuardFaultTrap(reportFault); }

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "host/executor/frames.h"
 #include "host/measure/guarded_arrays.h"
 #include "host/runner/runner_platform.h"
-#include "host/measure/runner_protocol.h"
 
 namespace fftbench::runner {
 namespace {
@@ -43,17 +43,18 @@ LONG CALLBACK onException(EXCEPTION_POINTERS *pointers) {
         ArraySet::locateFault(reinterpret_cast<const void *>(record->ExceptionInformation[1]), place)) {
         // 0 read, 1 write, 8 execution.
         const ULONG_PTR kind = record->ExceptionInformation[0];
-        unsigned char frame[kFaultFrameBytes];
-        writeFrameBytes(frame, encodeFault(faultAt(place, kind == 1 ? 1 : kind == 0 ? 0 : -1), frame));
+        frames::FaultFrame frame;
+        frames::encodeInto(frames::faultAt(place, kind == 1 ? 1 : kind == 0 ? 0 : -1), frame);
+        writeFrameBytes(frame.bytes, frame.size);
         TerminateProcess(GetCurrentProcess(), 3);
     }
     char what[128];
     std::snprintf(what, sizeof what, "%s (0x%08lX) at 0x%p", exceptionName(code),
                   static_cast<unsigned long>(code), record->ExceptionAddress);
-    Crash crash;
+    frames::Crash crash;
     crash.code = code;
     crash.what = what;
-    const std::vector<unsigned char> frame = encode(crash);
+    const std::vector<unsigned char> frame = frames::encode(crash);
     writeFrameBytes(frame.data(), frame.size());
     TerminateProcess(GetCurrentProcess(), 3);
     return EXCEPTION_CONTINUE_SEARCH;
@@ -84,6 +85,9 @@ void claimFrameOutput() {
     _dup2(_fileno(stderr), _fileno(stdout));
 }
 
+// Its own loop, not frames::writeAll: that writes to a POSIX descriptor, and
+// the C run-time's _write, which could stand in, takes a lock that the
+// faulting thread may hold when the exception handler sends its frame.
 void writeFrameBytes(const void *bytes, std::size_t count) {
     const auto *p = static_cast<const unsigned char *>(bytes);
     while (count > 0) {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/executor/forked_child.h"
 #include "host/run/bench.h"
 #include "host/measure/guarded_arrays.h"
 #include "soafft/peer_extensions.h"
@@ -136,10 +137,10 @@ TEST(Isolation, ChildrenStartedTogetherEachEndOnTheirOwn) {
     std::vector<std::thread> threads;
     for (int i = 0; i < kChildren; ++i)
         threads.emplace_back([i, &outcomes] {
-            outcomes[i] = runIsolated(
+            outcomes[i] = runInChild(
                 [i](const ReportChannel &channel) {
                     usleep(static_cast<useconds_t>(i) * 300000);  // the later ones outlive the others
-                    channel.finish(runner::Checked{});
+                    channel.finish(frames::Checked{});
                 },
                 10.0, 0.25);
         });

@@ -1,11 +1,11 @@
-#include "host/measure/plugin_exports.h"
+#include "host/executor/plugin_description.h"
 
 #include <cstring>
 
 namespace fftbench {
 
-runner::Description describePlugin(const PluginExports &e) {
-    runner::Description d;
+frames::Description describePlugin(const PluginExports &e) {
+    frames::Description d;
     d.circuit = e.circuit();
     d.entryCount = e.entryCount();
     // Zero-filled and larger than the contract asks, so that a plug-in that

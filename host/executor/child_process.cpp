@@ -1,4 +1,4 @@
-#include "host/isolation/child_process.h"
+#include "host/executor/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "host/isolation/captured_output.h"
+#include "host/executor/captured_output.h"
 
 #include <algorithm>
 #include <cstdio>

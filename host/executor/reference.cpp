@@ -1,4 +1,4 @@
-#include "host/run/reference.h"
+#include "host/executor/reference.h"
 
 #include <fftw3.h>
 

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "host/isolation/captured_output.h"
+#include "host/executor/captured_output.h"
 
 namespace fftbench {
 
