@@ -1,6 +1,6 @@
 // First pass (quarter-span 1) of the SSE radix-4 network. Its butterfly works
 // at 53-bit precision, like the x87 pass of the 32-bit build
-// (radix4_first_pass_x87.h): every intermediate stays unrounded in a register
+// (x86/radix4_first_pass_x87.h): every intermediate stays unrounded in a register
 // and each of the eight outputs is rounded to single once, when stored. On
 // the single-precision inputs and twiddles that equals
 // IEEE double arithmetic with the same expression shapes (no float operand

@@ -4,7 +4,7 @@
 //  - SSE: a packed-double first pass as wide as DoubleLanes, then the
 //    vector passes in the widest float lanes (SseLanes, difRadix4Sse;
 //    the 32-bit build chooses between the packed-double and an x87 first
-//    pass at each call, radix4_sse_network_choice.h); with 64-byte
+//    pass at each call, x86/radix4_sse_network_choice.h); with 64-byte
 //    registers the packed-double network keeps its first three passes in
 //    registers (Leaf64Avx512);
 //  - 3DNow! and extended 3DNow!: vector passes as wide as PairLanes, after a

@@ -8,7 +8,7 @@
 // and networks, with the radix-4 table from the x87 fsin and fcos, and the
 // SSE radix-4 networks' first pass in x87 arithmetic whenever the caller's
 // control state would make the packed-double pass give other results
-// (kernels/radix4_sse_network_choice.h).
+// (x86/radix4_sse_network_choice.h).
 #pragma once
 
 #include <cstddef>

@@ -5,7 +5,7 @@
 
 #include "kernels/networks.h"
 #include "kernels/radix4_kernels_of_isa.h"
-#include "kernels/radix4_sse_network_choice.h"
+#include "x86/radix4_sse_network_choice.h"
 #include "plugin/backend.h"
 #include "plugin/twiddles.h"
 #include "reorder/bit_reverse_copy.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "dispatch/control_state.h"
+#include "x86/control_state.h"
 #include "plugin/twiddles.h"
 
 namespace soafft {

@@ -14,7 +14,7 @@
 #include <mutex>
 #include <vector>
 
-#include "dispatch/control_state.h"
+#include "x86/control_state.h"
 #include "models/twiddles.h"
 #include "plugin/radix4_table_cache.h"
 #include "soafft/soafft.h"

@@ -14,19 +14,19 @@
 #include <vector>
 
 #include "kernels/prefetch_policy.h"
-#include "kernels/radix4_sse_network_choice.h"
+#include "x86/radix4_sse_network_choice.h"
 #include "kernels/radix4_first_pass_double.h"
-#include "kernels/radix4_first_pass_x87.h"
+#include "x86/radix4_first_pass_x87.h"
 #include "kernels/radix4_passes.h"
 #include "kernels/lanes.h"
-#include "dispatch/control_state.h"
+#include "x86/control_state.h"
 #include "dispatch/cpu_features.h"
 #include "models/bit_reverse.h"
 #include "models/radix4_network.h"
 #include "models/twiddles.h"
 #include "plugin/backend.h"
 #include "plugin/entries.h"
-#include "plugin/twiddles_x87.h"
+#include "x86/twiddles_x87.h"
 #include "support/guarded_array.h"
 #include "support/x87_state.h"
 

@@ -2,7 +2,7 @@
 // packed-double first pass (radix4_first_pass_double.h) when that gives the
 // results of the x87 first pass (radix4_first_pass_x87.h) under the caller's
 // control state, with the x87 first pass otherwise. The state is read once
-// per call, at entry (dispatch/control_state.h), and never changed.
+// per call, at entry (x86/control_state.h), and never changed.
 //
 // Both passes compute each butterfly on the single-precision inputs with
 // the same expression shapes and round each output to single once. The x87
@@ -18,9 +18,9 @@
 
 #include <cstdint>
 
-#include "dispatch/control_state.h"
+#include "x86/control_state.h"
 #include "dispatch/isa.h"
-#include "kernels/radix4_first_pass_x87.h"
+#include "x86/radix4_first_pass_x87.h"
 #include "kernels/radix4_kernels.h"
 #include "kernels/radix4_passes.h"
 #include "kernels/lanes.h"
