@@ -27,6 +27,7 @@
 #include "kernels/prefetch_lines.h"
 #include "kernels/radix4_first_pass_pairs.h"
 #include "kernels/radix4_passes.h"
+#include "simd/avx512.h"
 
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {

@@ -1,5 +1,5 @@
 // Bit-reversal copy of small vectors (16 to 128 points) in 64-byte
-// registers, AVX-512 compilation only: each array is read whole into V
+// registers, for the AVX-512 profile: each array is read whole into V
 // registers, rearranged by lane permutations and written whole.
 //
 // With m = 16V points and k = 16q + l (l: the lane, q: the register),
@@ -23,8 +23,6 @@
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
 namespace reorder {
-
-inline constexpr std::uint32_t kLargestRegisterCopyCount = 128;
 
 // V registers of 16 floats (1, 2, 4 or 8).
 template <std::uint32_t V>
@@ -77,21 +75,29 @@ struct RegisterCopy {
     }
 };
 
-// m from 16 to kLargestRegisterCopyCount, a power of two.
-template <CachePolicy P>
-inline void copyInRegisters(std::uint32_t m, const float *srcRe, const float *srcIm,
-                            float *dstRe, float *dstIm) {
-    const auto both = [&](auto copyOne) {
-        copyOne(srcRe, dstRe);
-        copyOne(srcIm, dstIm);
-    };
-    switch (m) {
-        case 16: return both(RegisterCopy<1>::copy<P>);
-        case 32: return both(RegisterCopy<2>::copy<P>);
-        case 64: return both(RegisterCopy<4>::copy<P>);
-        default: return both(RegisterCopy<8>::copy<P>);
+// The copy of vectors of 16 to Largest points (at most 128, eight
+// registers an array).
+template <std::uint32_t Largest>
+struct CopyInRegisters {
+    static_assert(Largest == 16 || Largest == 32 || Largest == 64 || Largest == 128);
+    static constexpr std::uint32_t kLargestCount = Largest;
+
+    // m from 16 to Largest, a power of two.
+    template <CachePolicy P>
+    static void copy(std::uint32_t m, const float *srcRe, const float *srcIm, float *dstRe,
+                     float *dstIm) {
+        const auto both = [&](auto copyOne) {
+            copyOne(srcRe, dstRe);
+            copyOne(srcIm, dstIm);
+        };
+        switch (m) {
+            case 16: return both(RegisterCopy<1>::template copy<P>);
+            case 32: return both(RegisterCopy<Largest >= 32 ? 2 : 1>::template copy<P>);
+            case 64: return both(RegisterCopy<Largest >= 64 ? 4 : 1>::template copy<P>);
+            default: return both(RegisterCopy<Largest / 16>::template copy<P>);
+        }
     }
-}
+};
 
 }  // namespace reorder
 }  // namespace SOAFFT_ISA_NS

@@ -155,9 +155,10 @@ void copyByBlocks(std::uint32_t m, const float *__restrict srcRe, const float *_
     }
 }
 
-// m is a power of two, at least kSmallestTiledCount.
+// m is a power of two, at least kSmallestTiledCount. A call of its own from
+// the copy: inlined there, it would push the tiles' transposes out of line.
 template <class Transpose, CachePolicy P>
-void copyByTiles(std::uint32_t m, const float *srcRe, const float *srcIm, float *dstRe,
+[[gnu::noinline]] void copyByTiles(std::uint32_t m, const float *srcRe, const float *srcIm, float *dstRe,
                  float *dstIm) {
     static_assert(SquareBlock::kRows * SquareBlock::kCols <= kSmallestBlockedCount);
     static_assert(TallBlock::kRows * TallBlock::kCols <= kSmallestTallBlockCount);
@@ -168,13 +169,6 @@ void copyByTiles(std::uint32_t m, const float *srcRe, const float *srcIm, float 
     else
         copyByBlocks<Transpose, P, TallBlock>(m, srcRe, srcIm, dstRe, dstIm);
 }
-
-// The tiled copy of the compilation's instruction set: tiles transposed in
-// 64-byte registers in the AVX-512 compilation (tile_avx512.cpp), in 16-byte
-// registers in the others (tile_sse2.cpp).
-template <CachePolicy P>
-void copyByTilesOfIsa(std::uint32_t m, const float *srcRe, const float *srcIm, float *dstRe,
-                      float *dstIm);
 
 }  // namespace reorder
 }  // namespace SOAFFT_ISA_NS

@@ -2,13 +2,15 @@
 // compiled once per instruction set.
 #include "lane_probes.h"
 
+#include SOAFFT_ISA_PROFILE
+
 #include "kernels/lanes.h"
 
 namespace soafft::test {
 inline namespace SOAFFT_ISA_NS {
 namespace {
 
-constexpr unsigned W = kWidestFloatLanes, B = kWidestDoubleBlocks;
+constexpr unsigned W = Profile<Isa::SOAFFT_ISA>::kFloatLanes, B = Profile<Isa::SOAFFT_ISA>::kDoubleBlocks;
 using F = FloatVec<W>;
 using Quad = AlignedQuadLanes;
 using Pairs = PairLanes<W>;

@@ -26,6 +26,7 @@
 #include "models/twiddles.h"
 #include "plugin/backend.h"
 #include "plugin/entries.h"
+#include "plugin/profiles/sse2.h"
 #include "x86/twiddles_x87.h"
 #include "support/guarded_array.h"
 #include "support/x87_state.h"
@@ -313,8 +314,8 @@ TEST_P(FirstPassUnderControlState, GivesWhatTheX87Gives) {
         std::uint16_t controlAfter = 0;
         std::uint32_t csrAfter = 0;
         underControlState(state, [&] {
-            SseNetworkX87WhereNeeded<DoubleLanes<2>>::run<NoPrefetch>(n, chosenRe.data(),
-                                                                       chosenIm.data(), twRe, twIm);
+            SseNetworkX87WhereNeeded<Profile<Isa::sse2>>::run<NoPrefetch>(n, chosenRe.data(),
+                                                                         chosenIm.data(), twRe, twIm);
             controlAfter = x87Control();
             csrAfter = mxcsr();
             difRadix4<Radix4FirstPassX87, AlignedQuadLanes, NoPrefetch>(n, x87Re.data(), x87Im.data(),

@@ -1,4 +1,7 @@
-// 16 x 16 tile transposition with SSE2: sixteen 4 x 4 transposes.
+// 16 x 16 tile transposition with SSE2: sixteen 4 x 4 transposes (the tile
+// transposer of the profiles with 16- and 32-byte registers).
+#pragma once
+
 #include "reorder/tile_copy.h"
 #include "simd/sse2.h"
 
@@ -80,18 +83,6 @@ struct TransposeSSE2 {
 };
 
 }  // namespace
-
-template <CachePolicy P>
-void copyByTilesOfIsa(std::uint32_t m, const float *srcRe, const float *srcIm, float *dstRe,
-                      float *dstIm) {
-    copyByTiles<TransposeSSE2, P>(m, srcRe, srcIm, dstRe, dstIm);
-}
-
-template void copyByTilesOfIsa<kPlain>(std::uint32_t, const float *, const float *, float *, float *);
-template void copyByTilesOfIsa<kSSECacheCtl>(std::uint32_t, const float *, const float *, float *, float *);
-template void copyByTilesOfIsa<k3DNCacheCtl>(std::uint32_t, const float *, const float *, float *, float *);
-template void copyByTilesOfIsa<k3DNECacheCtl>(std::uint32_t, const float *, const float *, float *, float *);
-
 }  // namespace reorder
 }  // namespace SOAFFT_ISA_NS
 }  // namespace soafft

@@ -1,17 +1,19 @@
-// The bit-reversal copies of one instruction set (compiled per instruction
-// set): eight points per iteration below the tile size, 16 x 16 tiles above,
-// transposed in 16-byte registers (tile_sse2.cpp) or, in the AVX-512
-// compilation, in 64-byte registers (tile_avx512.cpp). The AVX-512
-// compilation copies vectors of 16 to 128 points whole in registers
-// (register_copy_avx512.h).
-#include "reorder/bit_reverse_copy.h"
+// The bit-reversal copies of one profile (plugin/profiles/<isa>.h, which
+// names its tile transposer and its copy of small vectors in registers):
+// eight points per iteration below the tile size, 16 x 16 tiles above,
+// transposed by the profile's Transpose (tile_sse2.h, tile_avx512.h);
+// vectors of 16 points up to the RegisterCopy's largest whole in registers
+// where the profile has one (register_copy_avx512.h).
+// Included by plugin/copies_of_isa.cpp alone, which instantiates them for
+// its set's profile: the helpers keep the internal linkage of one unit.
+#pragma once
 
+#include <type_traits>
+
+#include "reorder/bit_reverse_copy.h"
 #include "reorder/bit_reversed_index.h"
 #include "reorder/copy_policy.h"
 #include "reorder/tile_copy.h"
-#if defined(__AVX512F__)
-#include "reorder/register_copy_avx512.h"
-#endif
 
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
@@ -51,7 +53,7 @@ void copyByQuads(std::uint32_t m, const float *__restrict srcRe, const float *__
     }
 }
 
-template <CachePolicy P>
+template <class Profile, CachePolicy P>
 void copyBitReversed(std::uint32_t m, const float *srcRe, const float *srcIm, float *dstRe,
                      float *dstIm) {
     if constexpr (P.prefetchBytes != 0) {
@@ -60,37 +62,42 @@ void copyBitReversed(std::uint32_t m, const float *srcRe, const float *srcIm, fl
         for (const float *stream : streams)
             _mm_prefetch(reinterpret_cast<const char *>(stream), _MM_HINT_T0);
     }
-#if defined(__AVX512F__)
-    if (m >= 16 && m <= kLargestRegisterCopyCount)
-        return copyInRegisters<P>(m, srcRe, srcIm, dstRe, dstIm);
-#endif
+    using RegisterCopy = typename Profile::RegisterCopy;
+    if constexpr (!std::is_void_v<RegisterCopy>) {
+        if (m >= 16 && m <= RegisterCopy::kLargestCount)
+            return RegisterCopy::template copy<P>(m, srcRe, srcIm, dstRe, dstIm);
+    }
     if (m < kSmallestTiledCount)
         copyByQuads<P>(m, srcRe, srcIm, dstRe, dstIm);
     else
-        copyByTilesOfIsa<P>(m, srcRe, srcIm, dstRe, dstIm);
+        copyByTiles<typename Profile::Transpose, P>(m, srcRe, srcIm, dstRe, dstIm);
 }
 
 }  // namespace
 }  // namespace reorder
 
+template <class Profile>
 void bitReverseCopy(std::uint32_t count, const float *srcRe, const float *srcIm, float *dstRe,
                     float *dstIm) {
-    reorder::copyBitReversed<reorder::kPlain>(count, srcRe, srcIm, dstRe, dstIm);
+    reorder::copyBitReversed<Profile, reorder::kPlain>(count, srcRe, srcIm, dstRe, dstIm);
 }
 
+template <class Profile>
 void bitReverseCopy_SSECacheCtl(std::uint32_t count, const float *srcRe, const float *srcIm,
                                 float *dstRe, float *dstIm) {
-    reorder::copyBitReversed<reorder::kSSECacheCtl>(count, srcRe, srcIm, dstRe, dstIm);
+    reorder::copyBitReversed<Profile, reorder::kSSECacheCtl>(count, srcRe, srcIm, dstRe, dstIm);
 }
 
+template <class Profile>
 void bitReverseCopy_3DNCacheCtl(std::uint32_t count, const float *srcRe, const float *srcIm,
                                 float *dstRe, float *dstIm) {
-    reorder::copyBitReversed<reorder::k3DNCacheCtl>(count, srcRe, srcIm, dstRe, dstIm);
+    reorder::copyBitReversed<Profile, reorder::k3DNCacheCtl>(count, srcRe, srcIm, dstRe, dstIm);
 }
 
+template <class Profile>
 void bitReverseCopy_3DNECacheCtl(std::uint32_t count, const float *srcRe, const float *srcIm,
                                  float *dstRe, float *dstIm) {
-    reorder::copyBitReversed<reorder::k3DNECacheCtl>(count, srcRe, srcIm, dstRe, dstIm);
+    reorder::copyBitReversed<Profile, reorder::k3DNECacheCtl>(count, srcRe, srcIm, dstRe, dstIm);
 }
 
 }  // namespace SOAFFT_ISA_NS

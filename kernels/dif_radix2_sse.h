@@ -1,5 +1,5 @@
-// Radix-2 decimation-in-frequency network in single precision, in the
-// widest float vectors of the compilation (simd/widest.h: 4, 8 or 16 lanes).
+// Radix-2 decimation-in-frequency network in single precision, in vectors
+// of W floats (the profile's lanes, plugin/profiles/<isa>.h: 4, 8 or 16).
 //
 // The data arrive in bit-reversed order and leave in natural order. Pass s
 // (span S = 2^s) cuts the arrays into blocks of 2S positions; every pair
@@ -33,12 +33,17 @@
 // stack and reloads four per step, and reads the six broadcast twiddles from
 // there. One pass at a time would instead load and store every vector twice,
 // eight loads and eight stores more per step, so both modes keep the pairs.
+//
+// Included by plugin/radix2_of_isa.cpp alone, which instantiates it for its
+// set's profile: the helpers keep the internal linkage of one unit.
+#pragma once
+
 #include <cstddef>
 #include <cstdint>
 
 #include "dispatch/inline_internal_calls.h"
+#include "kernels/lanes.h"
 #include "kernels/networks.h"
-#include "simd/widest.h"
 
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
@@ -377,20 +382,21 @@ constexpr std::size_t kOuterPoints = std::size_t{1} << 16;  // 512 KiB of data
 
 // In the 64-bit Windows DLL every pass is inlined here
 // (dispatch/inline_internal_calls.h).
+template <unsigned W>
 SOAFFT_INLINE_INTERNAL_CALLS void difRadix2_SSE(std::uint32_t n, float *dstRe, float *dstIm,
                                                 const float *twRe, const float *twIm) {
     const std::size_t size = n;
     if (size <= kInnerPoints) {
-        runPasses<kWidestFloatLanes>(dstRe, dstIm, twRe, twIm, 0, size, 1, size);
+        runPasses<W>(dstRe, dstIm, twRe, twIm, 0, size, 1, size);
         return;
     }
     const std::size_t outer = size < kOuterPoints ? size : kOuterPoints;
     for (std::size_t segment = 0; segment < size; segment += outer) {
         for (std::size_t inner = segment; inner < segment + outer; inner += kInnerPoints)
-            runPasses<kWidestFloatLanes>(dstRe, dstIm, twRe, twIm, inner, kInnerPoints, 1, kInnerPoints);
-        runPasses<kWidestFloatLanes>(dstRe, dstIm, twRe, twIm, segment, outer, kInnerPoints, outer);
+            runPasses<W>(dstRe, dstIm, twRe, twIm, inner, kInnerPoints, 1, kInnerPoints);
+        runPasses<W>(dstRe, dstIm, twRe, twIm, segment, outer, kInnerPoints, outer);
     }
-    if (outer < size) runPasses<kWidestFloatLanes>(dstRe, dstIm, twRe, twIm, 0, size, kOuterPoints, size);
+    if (outer < size) runPasses<W>(dstRe, dstIm, twRe, twIm, 0, size, kOuterPoints, size);
 }
 
 }  // namespace SOAFFT_ISA_NS

@@ -1,5 +1,8 @@
 // 16 x 16 tile transposition with AVX-512: one row per register, the whole
-// tile in sixteen registers, four shuffle stages.
+// tile in sixteen registers, four shuffle stages (the AVX-512 profile's tile
+// transposer).
+#pragma once
+
 #include "reorder/stream_line_avx512.h"
 #include "reorder/tile_copy.h"
 #include "simd/avx512.h"
@@ -59,18 +62,6 @@ struct TransposeAVX512 {
 };
 
 }  // namespace
-
-template <CachePolicy P>
-void copyByTilesOfIsa(std::uint32_t m, const float *srcRe, const float *srcIm, float *dstRe,
-                        float *dstIm) {
-    copyByTiles<TransposeAVX512, P>(m, srcRe, srcIm, dstRe, dstIm);
-}
-
-template void copyByTilesOfIsa<kPlain>(std::uint32_t, const float *, const float *, float *, float *);
-template void copyByTilesOfIsa<kSSECacheCtl>(std::uint32_t, const float *, const float *, float *, float *);
-template void copyByTilesOfIsa<k3DNCacheCtl>(std::uint32_t, const float *, const float *, float *, float *);
-template void copyByTilesOfIsa<k3DNECacheCtl>(std::uint32_t, const float *, const float *, float *, float *);
-
 }  // namespace reorder
 }  // namespace SOAFFT_ISA_NS
 }  // namespace soafft
