@@ -28,14 +28,15 @@
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
 
-template <class DoubleLanes, Registers R = Registers::all>
+template <class Profile, Registers R = Registers::all>
 struct SseNetworkX87WhereNeeded {
     template <class Prefetch>
     static void run(std::uint32_t n, float *re, float *im, const float *twRe, const float *twIm) {
         if (doubleArithmeticMatchesX87())
-            SseNetworkPackedDouble<DoubleLanes, R>::template run<Prefetch>(n, re, im, twRe, twIm);
+            SseNetworkPackedDouble<Profile, R>::template run<Prefetch>(n, re, im, twRe, twIm);
         else
-            difRadix4Sse<Radix4FirstPassX87, Prefetch, R>(n, re, im, twRe, twIm);
+            difRadix4Sse<Profile::kFloatLanes, Radix4FirstPassX87, Prefetch, R>(n, re, im, twRe,
+                                                                              twIm);
     }
 };
 
