@@ -41,7 +41,7 @@ constexpr Backend x86_32BackendOf(const char *name) {
     using P = Profile<isa>;
     Backend backend = x86_64BackendOf<isa>(name);
     backend.radix4 = Radix4Kernels<P, P::kX86_32Registers>::template networks<
-        PrefetchT0, SseNetworkX87WhereNeeded>();
+        CacheHints, SseNetworkX87WhereNeeded>();
     backend.radix4Table = buildRadix4TwiddlesX87;
     backend.sseFirstPass = SseFirstPass::x87WhereNeeded;
     return backend;
