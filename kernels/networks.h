@@ -38,7 +38,8 @@ struct Radix4Networks {
 };
 
 inline namespace SOAFFT_ISA_NS {
-// Radix 2, four-lane single precision (dif_radix2_sse.cpp); reads the
+// Radix 2 in single precision, in the widest float vectors of the
+// instruction set (dif_radix2_sse.cpp; the name is the schedule's); reads the
 // bit-reversed radix-2 table (positions 0 .. n/2-1). n >= 8, all four arrays
 // 16-byte aligned.
 void difRadix2_SSE(std::uint32_t n, float *dstRe, float *dstIm, const float *twRe,

@@ -61,8 +61,7 @@ struct SseNetworkPackedDouble {
         if constexpr (DoubleLanes::kBlocks == 8 && (R == Registers::all || Prefetch::kHints)) {
             using Leaf = radix4::Leaf64Avx512<radix4::ButterflyWidened<DoubleLanes>,
                                               radix4::SseChunkHints, R>;
-            const std::uint32_t radix4Block = (n & 0x55555555u) ? n : n / 2;
-            if (radix4Block >= Leaf::kSpan)
+            if (radix4::blockOfPasses(n) >= Leaf::kSpan)
                 return difRadix4Leaf<Leaf, SseLanes<16, R>, Prefetch>(n, re, im, twRe, twIm);
         }
 #endif
@@ -74,10 +73,6 @@ struct SseNetworkPackedDouble {
 template <class PairLanes, class DoubleLanes, template <class> class WideLeaf,
           Registers R = Registers::all>
 struct Radix4Kernels {
-    // The radix-4 passes cover blocks of n points, or of n/2 when log2 n is
-    // odd; a leaf must fit in one.
-    static std::uint32_t radix4Block(std::uint32_t n) { return (n & 0x55555555u) ? n : n / 2; }
-
     template <template <class, Registers> class SseNetwork, class Prefetch>
     SOAFFT_INLINE_INTERNAL_CALLS static void sse(std::uint32_t n, float *re, float *im, const float *twRe, const float *twIm) {
         SseNetwork<DoubleLanes, R>::template run<Prefetch>(n, re, im, twRe, twIm);
@@ -86,7 +81,7 @@ struct Radix4Kernels {
     template <class Butterfly, class Prefetch>
     SOAFFT_INLINE_INTERNAL_CALLS static void pairs(std::uint32_t n, float *re, float *im, const float *twRe,
                       const float *twIm) {
-        if (radix4Block(n) >= WideLeaf<Butterfly>::kSpan)
+        if (radix4::blockOfPasses(n) >= WideLeaf<Butterfly>::kSpan)
             difRadix4Leaf<WideLeaf<Butterfly>, PairLanes, Prefetch>(n, re, im, twRe, twIm);
         else
             difRadix4Leaf<radix4::PairLeaf16<Butterfly, R>, PairLanes, Prefetch>(n, re, im, twRe,
