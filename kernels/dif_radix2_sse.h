@@ -44,6 +44,7 @@
 #include "dispatch/inline_internal_calls.h"
 #include "kernels/lanes.h"
 #include "kernels/networks.h"
+#include "kernels/peeled_head.h"
 
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
@@ -251,16 +252,8 @@ void spanPairOf(float *re, float *im, const float *twRe, const float *twIm, std:
                          general(2 * b + 1), general(b));
 }
 
-// Where the arrays are not aligned to the width of W floats (they need
-// only be 16-byte aligned), a wide move spans two cache lines. Passes whose
-// span is at least kPeelSpan go four floats at a time up to the first
-// offset where both arrays are so aligned, W floats at a time from there,
-// and four at a time again for what is left. Every quarter of every block
-// lies a multiple of 64 bytes from the first, so the offsets are the same
-// throughout the pass. Each butterfly is lane-wise, so which vector takes
-// it changes nothing.
-constexpr std::size_t kPeelSpan = 64;
-
+// A pass's head taken four floats at a time, its body W at a time and its
+// tail four at a time again (peeled_head.h).
 template <unsigned W>
 struct Parts {
     Range head, body, tail;
@@ -268,11 +261,7 @@ struct Parts {
 
 template <unsigned W>
 inline Parts<W> partsOf(const float *re, const float *im, std::size_t span) {
-    constexpr std::uintptr_t kBytes = W * sizeof(float);
-    const std::uintptr_t r = reinterpret_cast<std::uintptr_t>(re);
-    const std::uintptr_t i = reinterpret_cast<std::uintptr_t>(im);
-    std::size_t head = 0;
-    if (span >= kPeelSpan && (r - i) % kBytes == 0) head = (kBytes - r % kBytes) % kBytes / 4;
+    const std::size_t head = peeledHead<W>(re, im, span);
     const std::size_t end = head + (span - head) / W * W;
     return {{0, head}, {head, end}, {end, span}};
 }

@@ -61,8 +61,7 @@ struct SseNetworkPackedDouble {
         // 16-point leaf (difRadix4Sse) run faster there; with hints the
         // leaf still does.
         if constexpr (!std::is_void_v<WideLeaf> && (R == Registers::all || Prefetch::kHints)) {
-            const std::uint32_t radix4Block = (n & 0x55555555u) ? n : n / 2;
-            if (radix4Block >= WideLeaf::kSpan)
+            if (radix4::blockOfPasses(n) >= WideLeaf::kSpan)
                 return difRadix4Leaf<WideLeaf, SseLanes<Profile::kFloatLanes, R>, Prefetch>(
                     n, re, im, twRe, twIm);
         }
@@ -79,10 +78,6 @@ struct Radix4Kernels {
     template <class Butterfly>
     using WideLeaf = typename Profile::template PairLeaf<Butterfly, R>;
 
-    // The radix-4 passes cover blocks of n points, or of n/2 when log2 n is
-    // odd; a leaf must fit in one.
-    static std::uint32_t radix4Block(std::uint32_t n) { return (n & 0x55555555u) ? n : n / 2; }
-
     template <template <class, Registers> class SseNetwork, class Prefetch>
     SOAFFT_INLINE_INTERNAL_CALLS static void sse(std::uint32_t n, float *re, float *im, const float *twRe, const float *twIm) {
         SseNetwork<Profile, R>::template run<Prefetch>(n, re, im, twRe, twIm);
@@ -91,7 +86,7 @@ struct Radix4Kernels {
     template <class Butterfly, class Prefetch>
     SOAFFT_INLINE_INTERNAL_CALLS static void pairs(std::uint32_t n, float *re, float *im, const float *twRe,
                       const float *twIm) {
-        if (radix4Block(n) >= WideLeaf<Butterfly>::kSpan)
+        if (radix4::blockOfPasses(n) >= WideLeaf<Butterfly>::kSpan)
             difRadix4Leaf<WideLeaf<Butterfly>, PairLanesOf, Prefetch>(n, re, im, twRe, twIm);
         else
             difRadix4Leaf<radix4::PairLeaf16<Butterfly, R>, PairLanesOf, Prefetch>(n, re, im, twRe,

@@ -19,6 +19,7 @@ inline namespace SOAFFT_ISA_NS {
 struct CacheControl {
     unsigned prefetchBytes;
     bool streamingStores;
+    constexpr bool operator==(const CacheControl &) const = default;
 };
 
 // The cache controls of the schedules the entries are built from
