@@ -7,20 +7,27 @@
 # compiles the SOURCES (and each instruction set's own extra sources) once
 # per instruction set into object libraries name_sse2, name_avx2 and
 # name_avx512, each with that set's options and SOAFFT_ISA=<isa>,
-# SOAFFT_ISA_NS=isa_<isa> (see dispatch/isa.h). Their objects are added to
+# SOAFFT_ISA_NS=isa_<isa> (see dispatch/isa.h) and
+# SOAFFT_ISA_PROFILE="plugin/profiles/<isa>.h", its profile. Their objects are added to
 # the library (global property SOAFFT_LIBRARY_OBJECTS) unless OBJECTS_VAR
 # names a variable to receive them instead. Never -mfma: no product may be
 # fused with a sum.
 
-# SOAFFT_ISAS, narrowest first, from the one list in dispatch/isa.h
-# (SOAFFT_FOR_EACH_ISA); a change there reconfigures.
+# SOAFFT_ISAS, narrowest first: the list of the target architecture in
+# dispatch/isa.h (SOAFFT_ISAS_<ARCH>); a change there reconfigures.
 set(soafft_isa_header ${CMAKE_CURRENT_LIST_DIR}/../dispatch/isa.h)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${soafft_isa_header})
-file(STRINGS ${soafft_isa_header} soafft_isa_line REGEX "^#define SOAFFT_FOR_EACH_ISA\\(X\\)")
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86|x86)$")
+  set(SOAFFT_ARCH X86)
+else()
+  message(FATAL_ERROR "no instruction sets are listed for processor ${CMAKE_SYSTEM_PROCESSOR} "
+                      "(dispatch/isa.h; README.md, Adding an instruction set)")
+endif()
+file(STRINGS ${soafft_isa_header} soafft_isa_line REGEX "^#define SOAFFT_ISAS_${SOAFFT_ARCH}\\(X\\)")
 string(REGEX MATCHALL "X\\([a-z0-9_]+\\)" soafft_isa_items "${soafft_isa_line}")
 string(REGEX REPLACE "X\\(([a-z0-9_]+)\\)" "\\1" SOAFFT_ISAS "${soafft_isa_items}")
 if(NOT SOAFFT_ISAS)
-  message(FATAL_ERROR "no instruction sets in the SOAFFT_FOR_EACH_ISA line of ${soafft_isa_header}")
+  message(FATAL_ERROR "no instruction sets in the SOAFFT_ISAS_${SOAFFT_ARCH} line of ${soafft_isa_header}")
 endif()
 # The sets below the widest, which the tests run again with SOAFFT_ISA set.
 set(SOAFFT_NARROWER_ISAS ${SOAFFT_ISAS})
@@ -45,9 +52,31 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND SOAFFT_ISA_OPTIONS_avx512 -Wno-uninitialized)
 endif()
 
+# Every set of the list has what the recipe in README.md ("Adding an
+# instruction set") asks for: its compiler options (above), its profile and
+# its processor test.
+file(READ ${CMAKE_CURRENT_LIST_DIR}/../dispatch/cpu_features.cpp soafft_cpu_features)
 foreach(isa IN LISTS SOAFFT_ISAS)
+  set(missing "")
   if(NOT DEFINED SOAFFT_ISA_OPTIONS_${isa})
-    message(FATAL_ERROR "instruction set ${isa} (dispatch/isa.h) has no SOAFFT_ISA_OPTIONS_${isa}")
+    list(APPEND missing "its compiler options: SOAFFT_ISA_OPTIONS_${isa} in cmake/IsaLibraries.cmake")
+  endif()
+  set(profile ${PROJECT_SOURCE_DIR}/plugin/profiles/${isa}.h)
+  if(NOT EXISTS ${profile})
+    list(APPEND missing "its profile: plugin/profiles/${isa}.h")
+  else()
+    file(STRINGS ${profile} specialisation REGEX "struct Profile<Isa::${isa}>")
+    if(NOT specialisation)
+      list(APPEND missing "its profile's Profile<Isa::${isa}> in plugin/profiles/${isa}.h")
+    endif()
+  endif()
+  if(NOT soafft_cpu_features MATCHES "case Isa::${isa}:")
+    list(APPEND missing "its processor test: case Isa::${isa} in processorRuns, dispatch/cpu_features.cpp")
+  endif()
+  if(missing)
+    list(JOIN missing "\n  " missing_lines)
+    message(FATAL_ERROR "instruction set ${isa} of dispatch/isa.h lacks\n  ${missing_lines}\n"
+                        "(README.md, Adding an instruction set)")
   endif()
 endforeach()
 
@@ -63,7 +92,8 @@ function(soafft_add_isa_library name)
     string(TOUPPER ${isa} upper)
     add_library(${name}_${isa} OBJECT ${ARG_SOURCES} ${ARG_${upper}_SOURCES})
     target_compile_options(${name}_${isa} PRIVATE ${SOAFFT_ISA_OPTIONS_${isa}})
-    target_compile_definitions(${name}_${isa} PRIVATE SOAFFT_ISA=${isa} SOAFFT_ISA_NS=isa_${isa})
+    target_compile_definitions(${name}_${isa} PRIVATE SOAFFT_ISA=${isa} SOAFFT_ISA_NS=isa_${isa}
+                               SOAFFT_ISA_PROFILE="plugin/profiles/${isa}.h")
     target_include_directories(${name}_${isa} PRIVATE ${PROJECT_SOURCE_DIR})
     list(APPEND objects $<TARGET_OBJECTS:${name}_${isa}>)
   endforeach()

@@ -16,17 +16,25 @@
 #define SOAFFT_ISA_NS baseline
 #endif
 
-// The one list of instruction sets: X(name) for each, narrowest first; the
-// namespace of its pieces is isa_<name>. cmake/IsaLibraries.cmake reads this
-// line for the per-ISA libraries and the tests' per-ISA runs, so a set added
-// here needs its compiler options there (SOAFFT_ISA_OPTIONS_<name>), its
-// processor test (dispatch/cpu_features.cpp) and its backend
-// (plugin/backends/<name>.cpp), and nothing else.
-#define SOAFFT_FOR_EACH_ISA(X) X(sse2) X(avx2) X(avx512)
+// The instruction sets, listed per architecture: X(name) for each, narrowest
+// first, each set including everything of the ones before it in its list;
+// the namespace of its pieces is isa_<name>. cmake/IsaLibraries.cmake reads
+// the line of the architecture it builds for and checks that every set has
+// what it needs: README.md, "Adding an instruction set", is the recipe.
+//
+// x86 (32- and 64-bit):
+#define SOAFFT_ISAS_X86(X) X(sse2) X(avx2) X(avx512)
+
+// The list of this build's architecture.
+#if defined(__x86_64__) || defined(__i386__)
+#define SOAFFT_FOR_EACH_ISA(X) SOAFFT_ISAS_X86(X)
+#else
+#error "no instruction sets are listed for this architecture"
+#endif
 
 namespace soafft {
 
-// Ordered: each set includes everything of the ones before it.
+// Ordered as the list.
 #define SOAFFT_ISA_ENUMERATOR(name) name,
 enum class Isa { SOAFFT_FOR_EACH_ISA(SOAFFT_ISA_ENUMERATOR) };
 #undef SOAFFT_ISA_ENUMERATOR

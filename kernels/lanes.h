@@ -7,7 +7,7 @@
 #pragma once
 
 #include "dispatch/isa.h"
-#include "simd/widest.h"
+#include "simd/baseline.h"
 
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {

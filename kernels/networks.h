@@ -38,9 +38,12 @@ struct Radix4Networks {
 };
 
 inline namespace SOAFFT_ISA_NS {
-// Radix 2, four-lane single precision (dif_radix2_sse.cpp); reads the
-// bit-reversed radix-2 table (positions 0 .. n/2-1). n >= 8, all four arrays
-// 16-byte aligned.
+// Radix 2 in single precision, W floats a vector (the profile's lanes;
+// dif_radix2_sse.h, instantiated per instruction set by
+// plugin/radix2_of_isa.cpp; the name is the schedule's); reads the
+// bit-reversed radix-2 table (positions 0 .. n/2-1). n >= 8, all four
+// arrays 16-byte aligned.
+template <unsigned W>
 void difRadix2_SSE(std::uint32_t n, float *dstRe, float *dstIm, const float *twRe,
                    const float *twIm);
 }  // namespace SOAFFT_ISA_NS

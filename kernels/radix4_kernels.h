@@ -1,22 +1,23 @@
 // The six radix-4 networks put together from one instruction set's
-// ingredients (radix4_kernels_of_isa.h names them for the compilation's
-// instruction set; plugin/backend_of_isa.h puts the result in its backend).
-//  - SSE: a packed-double first pass as wide as DoubleLanes, then the
-//    vector passes in the widest float lanes (SseLanes, difRadix4Sse;
-//    the 32-bit build chooses between the packed-double and an x87 first
-//    pass at each call, radix4_sse_network_choice.h); with 64-byte
-//    registers the packed-double network keeps its first three passes in
-//    registers (Leaf64Avx512);
+// ingredients, which its profile names (plugin/profiles/<isa>.h: lanes,
+// pair leaf, the SSE networks' wide leaf; plugin/backend_of_isa.h puts the
+// result in its backends).
+//  - SSE: a packed-double first pass as wide as the profile's double
+//    blocks, then the vector passes in its float lanes (SseLanes,
+//    difRadix4Sse; the 32-bit build chooses between the packed-double and
+//    an x87 first pass at each call, x86/radix4_sse_network_choice.h);
+//    where the profile has a wide SSE leaf (64-byte registers) the
+//    packed-double network keeps its first three passes in registers;
 //  - 3DNow! and extended 3DNow!: vector passes as wide as PairLanes, after a
-//    leaf that keeps the first passes in registers: WideLeaf where the
-//    vector is large enough for it, PairLeaf16 below.
+//    leaf that keeps the first passes in registers: the profile's pair leaf
+//    where the vector is large enough for it, PairLeaf16 below.
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "dispatch/inline_internal_calls.h"
 #include "dispatch/isa.h"
-#include "kernels/prefetch_policy.h"
 #include "kernels/radix4_first_pass_double.h"
 #include "kernels/radix4_first_pass_pairs.h"
 #include "kernels/networks.h"
@@ -24,19 +25,17 @@
 #include "kernels/radix4_passes.h"
 #include "kernels/radix4_sse_leaf16.h"
 #include "kernels/lanes.h"
-#if defined(__AVX512F__)
-#include "kernels/radix4_pair_leaf64_avx512.h"
-#endif
+#include "simd/cache_control.h"
 
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
 
-// The SSE network with the given first pass, its vector passes in the
-// widest float lanes: the pass of quarter-span 4 in the leaf when they are
-// wider than its quarters (radix4_sse_leaf16.h).
-template <class FirstPass, class Prefetch, Registers R = Registers::all>
+// The SSE network with the given first pass, its vector passes W floats
+// wide: the pass of quarter-span 4 in the leaf when they are wider than its
+// quarters (radix4_sse_leaf16.h).
+template <unsigned W, class FirstPass, class Prefetch, Registers R = Registers::all>
 void difRadix4Sse(std::uint32_t n, float *re, float *im, const float *twRe, const float *twIm) {
-    using Lanes = SseLanes<kWidestFloatLanes, R>;
+    using Lanes = SseLanes<W, R>;
     if constexpr (Lanes::kFloats == 4)
         difRadix4<FirstPass, Lanes, Prefetch>(n, re, im, twRe, twIm);
     else
@@ -44,71 +43,72 @@ void difRadix4Sse(std::uint32_t n, float *re, float *im, const float *twRe, cons
                                                                            twIm);
 }
 
-// The SSE network with the packed-double first pass over DoubleLanes. With
-// 64-byte registers, where the radix-4 blocks hold 64 points, the first
-// three passes stay in registers (the pair networks' leaf with the
-// packed-double butterfly and the SSE networks' hints), but for the plain
-// network scheduled for eight registers.
-template <class DoubleLanes, Registers R = Registers::all>
+// The SSE network with the packed-double first pass over the profile's
+// double blocks. Where the profile has a wide SSE leaf (64-byte registers,
+// the radix-4 blocks holding 64 points) the first three passes stay in
+// registers (the pair networks' leaf with the packed-double butterfly and
+// the SSE networks' hints), but for the plain network scheduled for eight
+// registers.
+template <class Profile, Registers R = Registers::all>
 struct SseNetworkPackedDouble {
+    using DoubleLanesOf = DoubleLanes<Profile::kDoubleBlocks>;
+    using WideLeaf = typename Profile::template SseLeaf<DoubleLanesOf, R>;
+
     template <class Prefetch>
     static void run(std::uint32_t n, float *re, float *im, const float *twRe, const float *twIm) {
-#if defined(__AVX512F__)
         // In eight registers the leaf's widened butterfly (sixteen double
         // vectors) spills: without hints the first pass alone and the
         // 16-point leaf (difRadix4Sse) run faster there; with hints the
         // leaf still does.
-        if constexpr (DoubleLanes::kBlocks == 8 && (R == Registers::all || Prefetch::kHints)) {
-            using Leaf = radix4::Leaf64Avx512<radix4::ButterflyWidened<DoubleLanes>,
-                                              radix4::SseChunkHints, R>;
-            const std::uint32_t radix4Block = (n & 0x55555555u) ? n : n / 2;
-            if (radix4Block >= Leaf::kSpan)
-                return difRadix4Leaf<Leaf, SseLanes<16, R>, Prefetch>(n, re, im, twRe, twIm);
+        if constexpr (!std::is_void_v<WideLeaf> && (R == Registers::all || Prefetch::kHints)) {
+            if (radix4::blockOfPasses(n) >= WideLeaf::kSpan)
+                return difRadix4Leaf<WideLeaf, SseLanes<Profile::kFloatLanes, R>, Prefetch>(
+                    n, re, im, twRe, twIm);
         }
-#endif
-        difRadix4Sse<Radix4FirstPassPackedDouble<DoubleLanes>, Prefetch, R>(n, re, im, twRe,
-                                                                            twIm);
+        difRadix4Sse<Profile::kFloatLanes, Radix4FirstPassPackedDouble<DoubleLanesOf>, Prefetch,
+                     R>(n, re, im, twRe, twIm);
     }
 };
 
-template <class PairLanes, class DoubleLanes, template <class> class WideLeaf,
-          Registers R = Registers::all>
+// The networks of one profile, scheduled for registers R: all that the
+// instruction set has in 64-bit mode, or the eight of 32-bit mode.
+template <class Profile, Registers R = Registers::all>
 struct Radix4Kernels {
-    // The radix-4 passes cover blocks of n points, or of n/2 when log2 n is
-    // odd; a leaf must fit in one.
-    static std::uint32_t radix4Block(std::uint32_t n) { return (n & 0x55555555u) ? n : n / 2; }
+    using PairLanesOf = PairLanes<Profile::kFloatLanes, R>;
+    template <class Butterfly>
+    using WideLeaf = typename Profile::template PairLeaf<Butterfly, R>;
 
     template <template <class, Registers> class SseNetwork, class Prefetch>
     SOAFFT_INLINE_INTERNAL_CALLS static void sse(std::uint32_t n, float *re, float *im, const float *twRe, const float *twIm) {
-        SseNetwork<DoubleLanes, R>::template run<Prefetch>(n, re, im, twRe, twIm);
+        SseNetwork<Profile, R>::template run<Prefetch>(n, re, im, twRe, twIm);
     }
 
     template <class Butterfly, class Prefetch>
     SOAFFT_INLINE_INTERNAL_CALLS static void pairs(std::uint32_t n, float *re, float *im, const float *twRe,
                       const float *twIm) {
-        if (radix4Block(n) >= WideLeaf<Butterfly>::kSpan)
-            difRadix4Leaf<WideLeaf<Butterfly>, PairLanes, Prefetch>(n, re, im, twRe, twIm);
+        if (radix4::blockOfPasses(n) >= WideLeaf<Butterfly>::kSpan)
+            difRadix4Leaf<WideLeaf<Butterfly>, PairLanesOf, Prefetch>(n, re, im, twRe, twIm);
         else
-            difRadix4Leaf<radix4::PairLeaf16<Butterfly, R>, PairLanes, Prefetch>(n, re, im, twRe,
+            difRadix4Leaf<radix4::PairLeaf16<Butterfly, R>, PairLanesOf, Prefetch>(n, re, im, twRe,
                                                                                   twIm);
     }
 
-    // The six networks; Hints<D> is the cache-control kernels' policy with
-    // D bytes of distance (PrefetchT0; the tests record instead), SseNetwork
-    // the SSE networks over DoubleLanes, scheduled for registers R.
-    template <template <unsigned> class Hints = PrefetchT0,
+    // The six networks; Hints<C> issues the hints of cache control C in
+    // the cache-control networks (CacheHints; the tests record instead),
+    // SseNetwork the SSE networks of the profile, scheduled for registers R.
+    template <template <CacheControl> class Hints = CacheHints,
               template <class, Registers> class SseNetwork = SseNetworkPackedDouble>
     static constexpr Radix4Networks networks() {
         using radix4::Butterfly3DN;
         using radix4::Butterfly3DNE;
         return {.sse = sse<SseNetwork, NoPrefetch>,
-                .sseCacheCtl = sse<SseNetwork, Hints<32>>,
+                .sseCacheCtl = sse<SseNetwork, Hints<kSSECacheCtl>>,
                 .pairs3DN = pairs<Butterfly3DN, NoPrefetch>,
-                .pairs3DNCacheCtl = pairs<Butterfly3DN, Hints<32>>,
+                .pairs3DNCacheCtl = pairs<Butterfly3DN, Hints<k3DNCacheCtl>>,
                 .pairs3DNE = pairs<Butterfly3DNE, NoPrefetch>,
-                .pairs3DNECacheCtl = pairs<Butterfly3DNE, Hints<64>>,
-                .shape = {.firstPassDoubleBlocks = DoubleLanes::kBlocks,
-                          .pairFloats = PairLanes::kFloats,
+                .pairs3DNECacheCtl = pairs<Butterfly3DNE, Hints<k3DNECacheCtl>>,
+                .shape = {.firstPassDoubleBlocks = Profile::kDoubleBlocks,
+                          .pairFloats = PairLanesOf::kFloats,
                           .pairLeafPoints = WideLeaf<Butterfly3DN>::kSpan}};
     }
 };

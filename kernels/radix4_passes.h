@@ -9,7 +9,8 @@
 //    kHintFloats (floats per step of the schedule whose hints it places:
 //    4 for SSE, one pair for the 3DNow! schedules), kHintEveryStep, load,
 //    store, add, sub, mul, broadcast;
-//  - a prefetch policy (NoPrefetch, PrefetchT0<D>): at() and ahead();
+//  - the hints of a cache control (CacheHints<C>, simd/cache_control.h;
+//    NoPrefetch for none): at() and ahead();
 //  - a leaf: the passes of the smallest quarter-spans, done on kSpan points
 //    at a time (a first pass alone, or the first two or three passes kept in
 //    registers); template <class Prefetch> static void run(count, base, re,
@@ -32,8 +33,9 @@
 
 #include "dispatch/isa.h"
 #include "kernels/lanes.h"
+#include "kernels/peeled_head.h"
 #include "kernels/prefetch_lines.h"
-#include "kernels/prefetch_policy.h"
+#include "simd/cache_control.h"
 
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
@@ -252,6 +254,13 @@ template <class Lanes>
     }
 }
 
+// n a power of two: whether log2 n is even.
+inline bool isPowerOfFour(std::uint32_t n) { return (n & 0x55555555u) != 0; }
+
+// The radix-4 passes cover blocks of n points, or of n/2 when log2 n is odd
+// (a final radix-2 pass joins the two); a leaf must fit in one.
+inline std::uint32_t blockOfPasses(std::uint32_t n) { return isPowerOfFour(n) ? n : n / 2; }
+
 // A first pass alone (quarter-span 1) as a leaf of four points.
 // FirstPass::run<Prefetch>(count, re, im, twRe, twIm) does blocks 0 ..
 // count/4 - 1 of the arrays and triples it is given.
@@ -298,8 +307,6 @@ public:
     }
 
 private:
-    static bool isPowerOfFour(std::uint32_t n) { return (n & 0x55555555u) != 0; }
-
     // The first vector of each quarter of block 0, once per pass.
     void passStartHints(std::uint32_t L) {
         for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(re_ + q * L);
@@ -311,7 +318,7 @@ private:
         const std::uint32_t start = 4 * L * t;
         std::uint32_t head = 0, end = L;
         if constexpr (kPeels) {
-            head = peeledFloats(re_ + start, im_ + start, L);
+            head = static_cast<std::uint32_t>(peeledHead<Lanes::kFloats>(re_ + start, im_ + start, L));
             end = head + (L - head) / Lanes::kFloats * Lanes::kFloats;
         }
         const auto w = broadcastTriple<Lanes>(twRe_ + 3 * t, twIm_ + 3 * t);
@@ -333,23 +340,12 @@ private:
 
     // The SSE network's arrays need only be 16-byte aligned, where a wide
     // move may span two cache lines. Lanes with masked moves rotate
-    // (rotatedBlock); the others peel: from quarter-span kPeelSpan on, a
-    // block goes four floats at a time up to the first offset where both
-    // arrays are aligned to the lanes' width, and takes what is left at the
-    // end the same way; each butterfly is lane-wise, so nothing else
-    // changes. (The pair networks' arrays need only float alignment; they
-    // rotate or move where the points are.)
+    // (rotatedBlock); the others peel each block's head and tail
+    // (peeled_head.h). (The pair networks' arrays need only float
+    // alignment; they rotate or move where the points are.)
     static constexpr bool kPeels =
         Lanes::kHintEveryStep && Lanes::kFloats > 4 && !HasLaneMasks<Lanes>::value;
-    static constexpr std::uint32_t kPeelSpan = 64;
     using Quad = FloatLanes<4, Alignment::aligned, 4, true>;
-    static std::uint32_t peeledFloats(const float *re, const float *im, std::uint32_t L) {
-        constexpr std::uintptr_t kBytes = Lanes::kFloats * sizeof(float);
-        const std::uintptr_t r = reinterpret_cast<std::uintptr_t>(re);
-        const std::uintptr_t i = reinterpret_cast<std::uintptr_t>(im);
-        if (L < kPeelSpan || (r - i) % kBytes != 0) return 0;
-        return static_cast<std::uint32_t>((kBytes - r % kBytes) % kBytes / sizeof(float));
-    }
 
     // The same block when the arrays start lead_ floats past a vector
     // boundary: the steps move the vectors on the boundaries, so each

@@ -1,14 +1,15 @@
 // One backend per instruction set: everything an entry runs, the four
 // bit-reversal copies, the radix-2 network, the six radix-4 networks and the
-// radix-4 table, compiled for that instruction set (plugin/backends/<isa>.cpp,
-// put together by backend_of_isa.h). The runners take every piece from the
-// backend chosen here, once per process.
+// radix-4 table, compiled for that instruction set from its profile
+// (plugin/profiles/<isa>.h; backends_of_isa.cpp, put together by
+// backend_of_isa.h). The runners take every piece from the backend chosen
+// here, once per process.
 //
 // The 32-bit build has a set of its own (backends::x86_32): the same copies
 // and networks, with the radix-4 table from the x87 fsin and fcos, and the
 // SSE radix-4 networks' first pass in x87 arithmetic whenever the caller's
 // control state would make the packed-double pass give other results
-// (kernels/radix4_sse_network_choice.h).
+// (x86/radix4_sse_network_choice.h).
 #pragma once
 
 #include <cstddef>

@@ -7,7 +7,7 @@
 
 #include "plugin/entries.h"
 #if defined(_WIN32) && defined(__i386__)
-#include "plugin/windows/load_time_x87.h"
+#include "x86/load_time_x87.h"
 #endif
 
 int main() {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #if defined(__x86_64__)
-#include "dispatch/control_state.h"
+#include "x86/control_state.h"
 #include "plugin/radix4_table_cache.h"
 #endif
 

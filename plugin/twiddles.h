@@ -39,7 +39,7 @@ void prepareRadix4Twiddles(std::uint32_t n, float *twRe, float *twIm);
 // thread's control state.
 bool radix4TableIsStored();
 
-// The table from the x87 fsin and fcos (twiddles_x87.h), which the 32-bit
+// The table from the x87 fsin and fcos (x86/twiddles_x87.h), which the 32-bit
 // build keeps: its C library's double sine and cosine are other
 // implementations than the one whose table was checked against fsin and
 // fcos, and fsin and fcos depend on the x87 rounding control alone. Its

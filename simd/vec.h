@@ -1,10 +1,12 @@
 // The SIMD vocabulary of every kernel: vectors of W floats (FloatVec<W>) and
 // of B doubles in blocks (DoubleLanes<B>), one specialisation per width in
 // the header of the instruction set that provides it (sse2.h: 4 floats, 2
-// doubles; avx2.h: 8 and 4; avx512.h: 16 and 8). widest.h includes what the
-// compilation targets. Every arithmetic operation works lane by lane, one
-// IEEE rounding per lane, exactly as the scalar operation on that lane
-// would; nothing here is fused or reassociated.
+// doubles; avx2.h: 8 and 4; avx512.h: 16 and 8). baseline.h includes the
+// 16-byte ones every compilation has, each set's profile
+// (plugin/profiles/<isa>.h) the wider ones it uses. Every arithmetic
+// operation works lane by lane, one IEEE rounding per lane, exactly as the
+// scalar operation on that lane would; nothing here is fused or
+// reassociated.
 //
 // A FloatVec<W> provides V and
 //   loadAligned, loadUnaligned, storeAligned, storeUnaligned, stream

@@ -13,20 +13,21 @@
 #include <utility>
 #include <vector>
 
-#include "kernels/prefetch_policy.h"
-#include "kernels/radix4_sse_network_choice.h"
+#include "simd/cache_control.h"
+#include "x86/radix4_sse_network_choice.h"
 #include "kernels/radix4_first_pass_double.h"
-#include "kernels/radix4_first_pass_x87.h"
+#include "x86/radix4_first_pass_x87.h"
 #include "kernels/radix4_passes.h"
 #include "kernels/lanes.h"
-#include "dispatch/control_state.h"
+#include "x86/control_state.h"
 #include "dispatch/cpu_features.h"
 #include "models/bit_reverse.h"
 #include "models/radix4_network.h"
 #include "models/twiddles.h"
 #include "plugin/backend.h"
 #include "plugin/entries.h"
-#include "plugin/twiddles_x87.h"
+#include "plugin/profiles/sse2.h"
+#include "x86/twiddles_x87.h"
 #include "support/guarded_array.h"
 #include "support/x87_state.h"
 
@@ -132,7 +133,7 @@ TEST(X87FirstPass, AtFiftyThreeBitsMatchesModelBitForBit) {
         ASSERT_EQ(passRe.bits(), GuardedArray::bits(passModelRe));
         ASSERT_EQ(passIm.bits(), GuardedArray::bits(passModelIm));
 
-        difRadix4<Radix4FirstPassX87, AlignedQuadLanes, PrefetchT0<32>>(n, netRe.data(), netIm.data(),
+        difRadix4<Radix4FirstPassX87, AlignedQuadLanes, CacheHints<kSSECacheCtl>>(n, netRe.data(), netIm.data(),
                                                               table.re.data(), table.im.data());
         FloatVector netModelRe = re, netModelIm = im;
         model::radix4NetworkModel(model::Radix4FirstPass::Double, netModelRe, netModelIm, table);
@@ -313,8 +314,8 @@ TEST_P(FirstPassUnderControlState, GivesWhatTheX87Gives) {
         std::uint16_t controlAfter = 0;
         std::uint32_t csrAfter = 0;
         underControlState(state, [&] {
-            SseNetworkX87WhereNeeded<DoubleLanes<2>>::run<NoPrefetch>(n, chosenRe.data(),
-                                                                       chosenIm.data(), twRe, twIm);
+            SseNetworkX87WhereNeeded<Profile<Isa::sse2>>::run<NoPrefetch>(n, chosenRe.data(),
+                                                                         chosenIm.data(), twRe, twIm);
             controlAfter = x87Control();
             csrAfter = mxcsr();
             difRadix4<Radix4FirstPassX87, AlignedQuadLanes, NoPrefetch>(n, x87Re.data(), x87Im.data(),

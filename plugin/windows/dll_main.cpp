@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #if defined(__i386__)
-#include "plugin/windows/load_time_x87.h"
+#include "x86/load_time_x87.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "dispatch/control_state.h"
+#include "x86/control_state.h"
 
 namespace soafft::test {
 

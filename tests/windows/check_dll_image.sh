@@ -86,16 +86,17 @@ bodies() { awk -v pattern="$1" 'index($0, "<") && />:$/ {on = ($0 ~ pattern); ne
 has() { grep -E -q "[[:space:]]$1([[:space:]]|$)"; }
 
 for isa in 8isa_sse2 8isa_avx2 10isa_avx512; do
-    for copy in 14bitReverseCopyE 26bitReverseCopy_SSECacheCtlE 26bitReverseCopy_3DNCacheCtlE \
-        27bitReverseCopy_3DNECacheCtlE; do
+    # (each copy is a template on its set's profile: ...CopyI<profile>E)
+    for copy in '14bitReverseCopy[EI]' '26bitReverseCopy_SSECacheCtl[EI]' \
+        '26bitReverseCopy_3DNCacheCtl[EI]' '27bitReverseCopy_3DNECacheCtl[EI]'; do
         grep -q "<${us}_ZN6soafft$isa$copy.*>:$" "$tmp/code" || fail "no $isa $copy"
     done
 done
-bodies 'soafft[0-9]+isa_[a-z0-9]+(26bitReverseCopy_(SSE|3DN)|27bitReverseCopy_3DNE)CacheCtlE|11CachePolicyELj' >"$tmp/copies"
+bodies 'soafft[0-9]+isa_[a-z0-9]+(26bitReverseCopy_(SSE|3DN)|27bitReverseCopy_3DNE)CacheCtl[EI]|12CacheControlELj' >"$tmp/copies"
 has prefetcht0 <"$tmp/copies" || fail "no prefetcht0 in the cache-control copies"
-# The SSE cache-control copy, with its tiles and blocks (cache policy of 32
+# The SSE cache-control copy, with its tiles and blocks (cache control of 32
 # bytes and non-temporal stores), stores around the caches; nothing else does.
-sse_copy='soafft[0-9]+isa_[a-z0-9]+26bitReverseCopy_SSECacheCtlE|11CachePolicyELj32ELb1E'
+sse_copy='soafft[0-9]+isa_[a-z0-9]+26bitReverseCopy_SSECacheCtl[EI]|12CacheControlELj32ELb1E'
 bodies "$sse_copy" >"$tmp/streaming"
 has movnti <"$tmp/streaming" || fail "no non-temporal stores (movnti) in the SSE cache-control copy"
 has 'v?movntps' <"$tmp/streaming" || fail "no 16-byte non-temporal stores in its tiles"

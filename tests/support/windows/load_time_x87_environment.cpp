@@ -4,7 +4,7 @@
 // toolchain's program start-up leaves 64-bit precision in force.
 #include <gtest/gtest.h>
 
-#include "plugin/windows/load_time_x87.h"
+#include "x86/load_time_x87.h"
 
 namespace {
 

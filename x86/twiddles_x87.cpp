@@ -1,6 +1,6 @@
 // The radix-4 table from the x87 fsin and fcos (twiddles_x87.h).
 #include "plugin/twiddles.h"
-#include "plugin/twiddles_x87.h"
+#include "x86/twiddles_x87.h"
 
 namespace soafft {
 

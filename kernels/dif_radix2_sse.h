@@ -1,5 +1,5 @@
-// Radix-2 decimation-in-frequency network in single precision, in the
-// widest float vectors of the compilation (simd/widest.h: 4, 8 or 16 lanes).
+// Radix-2 decimation-in-frequency network in single precision, in vectors
+// of W floats (the profile's lanes, plugin/profiles/<isa>.h: 4, 8 or 16).
 //
 // The data arrive in bit-reversed order and leave in natural order. Pass s
 // (span S = 2^s) cuts the arrays into blocks of 2S positions; every pair
@@ -33,12 +33,18 @@
 // stack and reloads four per step, and reads the six broadcast twiddles from
 // there. One pass at a time would instead load and store every vector twice,
 // eight loads and eight stores more per step, so both modes keep the pairs.
+//
+// Included by plugin/radix2_of_isa.cpp alone, which instantiates it for its
+// set's profile: the helpers keep the internal linkage of one unit.
+#pragma once
+
 #include <cstddef>
 #include <cstdint>
 
 #include "dispatch/inline_internal_calls.h"
+#include "kernels/lanes.h"
 #include "kernels/networks.h"
-#include "simd/widest.h"
+#include "kernels/peeled_head.h"
 
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
@@ -246,16 +252,8 @@ void spanPairOf(float *re, float *im, const float *twRe, const float *twIm, std:
                          general(2 * b + 1), general(b));
 }
 
-// Where the arrays are not aligned to the width of W floats (they need
-// only be 16-byte aligned), a wide move spans two cache lines. Passes whose
-// span is at least kPeelSpan go four floats at a time up to the first
-// offset where both arrays are so aligned, W floats at a time from there,
-// and four at a time again for what is left. Every quarter of every block
-// lies a multiple of 64 bytes from the first, so the offsets are the same
-// throughout the pass. Each butterfly is lane-wise, so which vector takes
-// it changes nothing.
-constexpr std::size_t kPeelSpan = 64;
-
+// A pass's head taken four floats at a time, its body W at a time and its
+// tail four at a time again (peeled_head.h).
 template <unsigned W>
 struct Parts {
     Range head, body, tail;
@@ -263,11 +261,7 @@ struct Parts {
 
 template <unsigned W>
 inline Parts<W> partsOf(const float *re, const float *im, std::size_t span) {
-    constexpr std::uintptr_t kBytes = W * sizeof(float);
-    const std::uintptr_t r = reinterpret_cast<std::uintptr_t>(re);
-    const std::uintptr_t i = reinterpret_cast<std::uintptr_t>(im);
-    std::size_t head = 0;
-    if (span >= kPeelSpan && (r - i) % kBytes == 0) head = (kBytes - r % kBytes) % kBytes / 4;
+    const std::size_t head = peeledHead<W>(re, im, span);
     const std::size_t end = head + (span - head) / W * W;
     return {{0, head}, {head, end}, {end, span}};
 }
@@ -377,20 +371,21 @@ constexpr std::size_t kOuterPoints = std::size_t{1} << 16;  // 512 KiB of data
 
 // In the 64-bit Windows DLL every pass is inlined here
 // (dispatch/inline_internal_calls.h).
+template <unsigned W>
 SOAFFT_INLINE_INTERNAL_CALLS void difRadix2_SSE(std::uint32_t n, float *dstRe, float *dstIm,
                                                 const float *twRe, const float *twIm) {
     const std::size_t size = n;
     if (size <= kInnerPoints) {
-        runPasses<kWidestFloatLanes>(dstRe, dstIm, twRe, twIm, 0, size, 1, size);
+        runPasses<W>(dstRe, dstIm, twRe, twIm, 0, size, 1, size);
         return;
     }
     const std::size_t outer = size < kOuterPoints ? size : kOuterPoints;
     for (std::size_t segment = 0; segment < size; segment += outer) {
         for (std::size_t inner = segment; inner < segment + outer; inner += kInnerPoints)
-            runPasses<kWidestFloatLanes>(dstRe, dstIm, twRe, twIm, inner, kInnerPoints, 1, kInnerPoints);
-        runPasses<kWidestFloatLanes>(dstRe, dstIm, twRe, twIm, segment, outer, kInnerPoints, outer);
+            runPasses<W>(dstRe, dstIm, twRe, twIm, inner, kInnerPoints, 1, kInnerPoints);
+        runPasses<W>(dstRe, dstIm, twRe, twIm, segment, outer, kInnerPoints, outer);
     }
-    if (outer < size) runPasses<kWidestFloatLanes>(dstRe, dstIm, twRe, twIm, 0, size, kOuterPoints, size);
+    if (outer < size) runPasses<W>(dstRe, dstIm, twRe, twIm, 0, size, kOuterPoints, size);
 }
 
 }  // namespace SOAFFT_ISA_NS

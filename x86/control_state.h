@@ -4,7 +4,7 @@
 // what runs: the radix-4 table store serves only the default SSE control
 // (plugin/twiddles.cpp), and the 32-bit SSE radix-4 networks take their
 // first pass in x87 arithmetic unless double arithmetic gives its results
-// (kernels/radix4_sse_network_choice.h). Nothing here changes the state.
+// (x86/radix4_sse_network_choice.h). Nothing here changes the state.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "plugin/windows/load_time_x87.h"
+#include "x86/load_time_x87.h"
 
 #include <cstdint>
 
-#include "dispatch/control_state.h"
+#include "x86/control_state.h"
 
 namespace soafft::windows {
 

@@ -2,7 +2,7 @@
 // packed-double first pass (radix4_first_pass_double.h) when that gives the
 // results of the x87 first pass (radix4_first_pass_x87.h) under the caller's
 // control state, with the x87 first pass otherwise. The state is read once
-// per call, at entry (dispatch/control_state.h), and never changed.
+// per call, at entry (x86/control_state.h), and never changed.
 //
 // Both passes compute each butterfly on the single-precision inputs with
 // the same expression shapes and round each output to single once. The x87
@@ -18,9 +18,9 @@
 
 #include <cstdint>
 
-#include "dispatch/control_state.h"
+#include "x86/control_state.h"
 #include "dispatch/isa.h"
-#include "kernels/radix4_first_pass_x87.h"
+#include "x86/radix4_first_pass_x87.h"
 #include "kernels/radix4_kernels.h"
 #include "kernels/radix4_passes.h"
 #include "kernels/lanes.h"
@@ -28,14 +28,15 @@
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
 
-template <class DoubleLanes, Registers R = Registers::all>
+template <class Profile, Registers R = Registers::all>
 struct SseNetworkX87WhereNeeded {
     template <class Prefetch>
     static void run(std::uint32_t n, float *re, float *im, const float *twRe, const float *twIm) {
         if (doubleArithmeticMatchesX87())
-            SseNetworkPackedDouble<DoubleLanes, R>::template run<Prefetch>(n, re, im, twRe, twIm);
+            SseNetworkPackedDouble<Profile, R>::template run<Prefetch>(n, re, im, twRe, twIm);
         else
-            difRadix4Sse<Radix4FirstPassX87, Prefetch, R>(n, re, im, twRe, twIm);
+            difRadix4Sse<Profile::kFloatLanes, Radix4FirstPassX87, Prefetch, R>(n, re, im, twRe,
+                                                                              twIm);
     }
 };
 

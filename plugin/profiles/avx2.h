@@ -1,0 +1,29 @@
+// The AVX2 profile: the vector passes (SSE and pair) and the packed-double
+// first pass in 32-byte registers; the leaves and the copies' tiles in
+// 16-byte registers.
+#pragma once
+
+#include "kernels/lanes.h"
+#include "kernels/radix4_pair_leaf16.h"
+#include "plugin/profiles/profile.h"
+#include "reorder/tile_sse2.h"
+#include "simd/avx2.h"
+#include "simd/sse2.h"
+
+namespace soafft {
+inline namespace SOAFFT_ISA_NS {
+
+template <>
+struct Profile<Isa::avx2> {
+    static constexpr unsigned kFloatLanes = 8, kDoubleBlocks = 4;
+    template <class Butterfly, Registers R>
+    using PairLeaf = radix4::PairLeaf16<Butterfly, R>;
+    template <class DoubleLanes, Registers R>
+    using SseLeaf = void;
+    using Transpose = reorder::TransposeSSE2;
+    using RegisterCopy = void;
+    static constexpr Registers kX86_32Registers = Registers::eight;
+};
+
+}  // namespace SOAFFT_ISA_NS
+}  // namespace soafft

@@ -1,0 +1,35 @@
+// The AVX-512 profile (F, DQ, VL, BW): the vector passes, the three-pass
+// leaf of the pair and SSE networks (the SSE networks' 16-point leaf below
+// 64-point blocks and with the x87 first pass), the packed-double first
+// pass, the copies' tiles and their small vectors whole, all in 64-byte
+// registers.
+#pragma once
+
+#include "kernels/lanes.h"
+#include "kernels/radix4_first_pass_double.h"
+#include "kernels/radix4_pair_leaf64_avx512.h"
+#include "plugin/profiles/profile.h"
+#include "reorder/register_copy_avx512.h"
+#include "reorder/tile_avx512.h"
+#include "simd/avx2.h"
+#include "simd/avx512.h"
+#include "simd/sse2.h"
+
+namespace soafft {
+inline namespace SOAFFT_ISA_NS {
+
+template <>
+struct Profile<Isa::avx512> {
+    static constexpr unsigned kFloatLanes = 16, kDoubleBlocks = 8;
+    template <class Butterfly, Registers R>
+    using PairLeaf = radix4::PairLeaf64Avx512<Butterfly, R>;
+    template <class DoubleLanes, Registers R>
+    using SseLeaf =
+        radix4::Leaf64Avx512<radix4::ButterflyWidened<DoubleLanes>, radix4::SseChunkHints, R>;
+    using Transpose = reorder::TransposeAVX512;
+    using RegisterCopy = reorder::CopyInRegisters<128>;
+    static constexpr Registers kX86_32Registers = Registers::eight;
+};
+
+}  // namespace SOAFFT_ISA_NS
+}  // namespace soafft
