@@ -1,5 +1,5 @@
-// Where an entry's time goes (AVX-512 compilation): the plain bit-reversal
-// copy, the network, and for the radix-4 networks the 64-point leaf (first
+// Where an entry's time goes (AVX-512 compilation): the entry's bit-reversal
+// copy, its network, and for the radix-4 networks the 64-point leaf (first
 // pass and quarter-spans 4 and 16 in registers) and each vector pass after
 // it (quarter-span 64, 256, ...), each timed alone on the entry's arrays, with
 // the arrays staggered as fftbench's default layout puts them (six starts
@@ -8,7 +8,7 @@
 //   time_split_bench [--from B] [--to B] [--samples S]
 //
 // Sizes 2^B, B from 8 to 12 by default (powers of four only: no final radix-2
-// pass). Per size one line per entry (e0, e2, e4, e6): ns per transform of the
+// pass). Per size one line per entry (e0 to e7): ns per transform of the
 // entry, then each part with its share of the entry's time. Each sample
 // repeats a part for about a millisecond; the parts of one size run in turn
 // within each sample; medians of S samples (default 21). Run it pinned:
@@ -62,19 +62,20 @@ struct Timed {
     std::vector<double> ns;
 };
 
-template <class Leaf>
+template <class Leaf, class Prefetch = NoPrefetch>
 void leafOnly(std::uint32_t n, StaggeredArrays &a) {
-    Leaf::template run<NoPrefetch>(n, 0, a.dstRe, a.dstIm, a.twRe, a.twIm);
+    Leaf::template run<Prefetch>(n, 0, a.dstRe, a.dstIm, a.twRe, a.twIm);
 }
 
 // One vector pass of quarter-span L over the whole vector, block by block
 // as the network does it on arrays on a 64-byte boundary.
+template <class Prefetch>
 void vectorPass(std::uint32_t n, std::uint32_t L, StaggeredArrays &a) {
     using Lanes = PairLanes<16>;
     for (std::uint32_t t = 0; t < n / (4 * L); ++t) {
         const auto w = radix4::broadcastTriple<Lanes>(a.twRe + 3 * t, a.twIm + 3 * t);
         for (std::uint32_t p = 4 * L * t; p < 4 * L * t + L; p += Lanes::kFloats)
-            radix4::vectorStep<Lanes, NoPrefetch>(a.dstRe + p, a.dstIm + p, L, w, p == 0);
+            radix4::vectorStep<Lanes, Prefetch>(a.dstRe + p, a.dstIm + p, L, w, p == 0);
     }
 }
 
@@ -96,15 +97,26 @@ int main(int argc, char **argv) {
     using PairLeaf3DN = radix4::PairLeaf64Avx512<radix4::Butterfly3DN>;
     using PairLeaf3DNE = radix4::PairLeaf64Avx512<radix4::Butterfly3DNE>;
     using SseLeaf = radix4::Leaf64Avx512<radix4::ButterflyWidened<DoubleLanes<8>>, radix4::SseChunkHints>;
+    // The vector passes of the pair networks and the SSE networks differ
+    // only in their hints (lanes.h); the pair lanes stand for both.
     struct EntryParts {
         std::uint32_t entry;
+        BitReverseCopyFn copy;
         NetworkFn network;
         Part leaf;
+        void (*pass)(std::uint32_t, std::uint32_t, StaggeredArrays &);
     };
-    const EntryParts entries[] = {{0, backend.radix2, nullptr},
-                                  {2, backend.radix4.sse, leafOnly<SseLeaf>},
-                                  {4, backend.radix4.pairs3DN, leafOnly<PairLeaf3DN>},
-                                  {6, backend.radix4.pairs3DNE, leafOnly<PairLeaf3DNE>}};
+    const BitReverseCopies &c = backend.copies;
+    const Radix4Networks &r4 = backend.radix4;
+    const EntryParts entries[] = {
+        {0, c.plain, backend.radix2, nullptr, nullptr},
+        {1, c.sseCacheCtl, backend.radix2, nullptr, nullptr},
+        {2, c.plain, r4.sse, leafOnly<SseLeaf>, vectorPass<NoPrefetch>},
+        {3, c.sseCacheCtl, r4.sseCacheCtl, leafOnly<SseLeaf, PrefetchT0<32>>, vectorPass<PrefetchT0<32>>},
+        {4, c.plain, r4.pairs3DN, leafOnly<PairLeaf3DN>, vectorPass<NoPrefetch>},
+        {5, c.cacheCtl3DN, r4.pairs3DNCacheCtl, leafOnly<PairLeaf3DN, PrefetchT0<32>>, vectorPass<PrefetchT0<32>>},
+        {6, c.plain, r4.pairs3DNE, leafOnly<PairLeaf3DNE>, vectorPass<NoPrefetch>},
+        {7, c.cacheCtl3DNE, r4.pairs3DNECacheCtl, leafOnly<PairLeaf3DNE, PrefetchT0<64>>, vectorPass<PrefetchT0<64>>}};
     for (unsigned b = sweep.from; b <= sweep.to; b += 2) {
         const std::uint32_t n = 1u << b;
         for (const EntryParts &e : entries) {
@@ -116,7 +128,7 @@ int main(int argc, char **argv) {
                              }, {}});
             parts.push_back({"copy", [&](StaggeredArrays &x, std::int32_t loops) {
                                  for (std::int32_t r = 0; r < loops; ++r)
-                                     backend.copies.plain(n, x.srcRe, x.srcIm, x.dstRe, x.dstIm);
+                                     e.copy(n, x.srcRe, x.srcIm, x.dstRe, x.dstIm);
                              }, {}});
             parts.push_back({"network", [&](StaggeredArrays &x, std::int32_t loops) {
                                  for (std::int32_t r = 0; r < loops; ++r) e.network(n, x.dstRe, x.dstIm, x.twRe, x.twIm);
@@ -129,7 +141,7 @@ int main(int argc, char **argv) {
                     char name[16];
                     std::snprintf(name, sizeof name, "L%u", unsigned{L});
                     parts.push_back({name, [&, L](StaggeredArrays &x, std::int32_t loops) {
-                                         for (std::int32_t r = 0; r < loops; ++r) vectorPass(n, L, x);
+                                         for (std::int32_t r = 0; r < loops; ++r) e.pass(n, L, x);
                                      }, {}});
                 }
             }
