@@ -9,14 +9,12 @@
 // instruction set has (DoubleLanes: 2, 4 or 8). The data still moves in
 // 16-byte pieces, one block of four points each.
 //
-// The lanes are a DoubleLanes set (lanes.h); the butterfly is the vector
+// The lanes are a DoubleLanes set (simd/vec.h); the butterfly is the vector
 // passes' own (radix4::butterfly), here on doubles.
 //
 // Kept apart from the vector passes so that a 32-bit build can put x87 code
 // in its place. Block t (points 4t .. 4t+3) uses triple t.
 #pragma once
-
-#include <emmintrin.h>
 
 #include <cstdint>
 
@@ -54,20 +52,21 @@ private:
     template <class DL, class Prefetch, unsigned K>
     static void steps(float *re, float *im, const float *twRe, const float *twIm) {
         constexpr std::uint32_t B = DL::kBlocks;
+        using Q = FloatVec<4>;  // one block of four floats
         radix4::SplitQuad<DL> x[K];
         radix4::TwiddleLanes<DL> w[K];
-        __m128 blocks[B];
+        typename DL::Block blocks[B];
         for (unsigned k = 0; k < K; ++k) {
             for (std::uint32_t b = 0; b < B; ++b) {
                 Prefetch::ahead(re + 4 * (B * k + b));
-                blocks[b] = _mm_load_ps(re + 4 * (B * k + b));
+                blocks[b] = Q::loadAligned(re + 4 * (B * k + b));
             }
             DL::toLanes(blocks, x[k].re);
         }
         for (unsigned k = 0; k < K; ++k) {
             for (std::uint32_t b = 0; b < B; ++b) {
                 Prefetch::ahead(im + 4 * (B * k + b));
-                blocks[b] = _mm_load_ps(im + 4 * (B * k + b));
+                blocks[b] = Q::loadAligned(im + 4 * (B * k + b));
             }
             DL::toLanes(blocks, x[k].im);
         }
@@ -80,11 +79,11 @@ private:
         for (unsigned k = 0; k < K; ++k) radix4::butterfly<DL>(x[k], w[k]);
         for (unsigned k = 0; k < K; ++k) {
             DL::toBlocks(x[k].re, blocks);
-            for (std::uint32_t b = 0; b < B; ++b) _mm_store_ps(re + 4 * (B * k + b), blocks[b]);
+            for (std::uint32_t b = 0; b < B; ++b) Q::storeAligned(re + 4 * (B * k + b), blocks[b]);
         }
         for (unsigned k = 0; k < K; ++k) {
             DL::toBlocks(x[k].im, blocks);
-            for (std::uint32_t b = 0; b < B; ++b) _mm_store_ps(im + 4 * (B * k + b), blocks[b]);
+            for (std::uint32_t b = 0; b < B; ++b) Q::storeAligned(im + 4 * (B * k + b), blocks[b]);
         }
     }
 };

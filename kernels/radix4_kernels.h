@@ -16,7 +16,6 @@
 
 #include "dispatch/inline_internal_calls.h"
 #include "dispatch/isa.h"
-#include "kernels/prefetch_policy.h"
 #include "kernels/radix4_first_pass_double.h"
 #include "kernels/radix4_first_pass_pairs.h"
 #include "kernels/networks.h"
@@ -24,6 +23,7 @@
 #include "kernels/radix4_passes.h"
 #include "kernels/radix4_sse_leaf16.h"
 #include "kernels/lanes.h"
+#include "simd/cache_control.h"
 #if defined(__AVX512F__)
 #include "kernels/radix4_pair_leaf64_avx512.h"
 #endif
@@ -93,20 +93,20 @@ struct Radix4Kernels {
                                                                                   twIm);
     }
 
-    // The six networks; Hints<D> is the cache-control kernels' policy with
-    // D bytes of distance (PrefetchT0; the tests record instead), SseNetwork
+    // The six networks; Hints<C> issues the hints of cache control C in
+    // the cache-control networks (CacheHints; the tests record instead), SseNetwork
     // the SSE networks over DoubleLanes, scheduled for registers R.
-    template <template <unsigned> class Hints = PrefetchT0,
+    template <template <CacheControl> class Hints = CacheHints,
               template <class, Registers> class SseNetwork = SseNetworkPackedDouble>
     static constexpr Radix4Networks networks() {
         using radix4::Butterfly3DN;
         using radix4::Butterfly3DNE;
         return {.sse = sse<SseNetwork, NoPrefetch>,
-                .sseCacheCtl = sse<SseNetwork, Hints<32>>,
+                .sseCacheCtl = sse<SseNetwork, Hints<kSSECacheCtl>>,
                 .pairs3DN = pairs<Butterfly3DN, NoPrefetch>,
-                .pairs3DNCacheCtl = pairs<Butterfly3DN, Hints<32>>,
+                .pairs3DNCacheCtl = pairs<Butterfly3DN, Hints<k3DNCacheCtl>>,
                 .pairs3DNE = pairs<Butterfly3DNE, NoPrefetch>,
-                .pairs3DNECacheCtl = pairs<Butterfly3DNE, Hints<64>>,
+                .pairs3DNECacheCtl = pairs<Butterfly3DNE, Hints<k3DNECacheCtl>>,
                 .shape = {.firstPassDoubleBlocks = DoubleLanes::kBlocks,
                           .pairFloats = PairLanes::kFloats,
                           .pairLeafPoints = WideLeaf<Butterfly3DN>::kSpan}};

@@ -16,8 +16,6 @@
 // each other in memory, so only chunk 0 starts the streams.
 #pragma once
 
-#include <xmmintrin.h>
-
 #include <cstdint>
 
 #include "dispatch/isa.h"

@@ -8,8 +8,9 @@
 //  - first pass, j: a transposition inside each group gives vector j, lane
 //    4g + k, which is first-pass block 4k + g (the lanes' blocks are
 //    permuted, so their triples are gathered in the same order);
-//  - quarter-span 4, g: a transposition of the groups gives vector g, lane
-//    4j + k (k is the block of quarter-span 4, j the point in its quarter);
+//  - quarter-span 4, g: a transposition of the groups (gatherQuarters)
+//    gives vector g, lane 4j + k (k is the block of quarter-span 4, j the
+//    point in its quarter);
 //  - quarter-span 16, k: a transposition inside each group gives vector k,
 //    lane 4j + g, all of quarter k in some order, which is all the
 //    lane-wise butterfly needs; one permutation per vector then restores
@@ -17,8 +18,6 @@
 // Each lane performs the butterflies of its own blocks with their own
 // triples, exactly as the 16-byte code does (radix4_pair_leaf16.h).
 #pragma once
-
-#include <immintrin.h>
 
 #include <cstdint>
 
@@ -32,34 +31,26 @@ namespace soafft {
 inline namespace SOAFFT_ISA_NS {
 namespace radix4 {
 
-// Sixteen lane numbers (a plain array: no library template is instantiated
-// in an instruction-set compilation, see dispatch/isa.h).
-struct LaneIndices {
-    int lane[16];
-    constexpr int &operator[](int l) { return lane[l]; }
-    constexpr int operator[](int l) const { return lane[l]; }
+// Lane l of a chunk's vector in the last pass's order goes back to lane
+// leaf64StoreLane(l) for the store (Leaf64Avx512 below).
+constexpr int leaf64StoreLane(int l) { return 4 * (l % 4) + l / 4; }
+
+// For each lead (1 .. 15; row 0 unused), the lane numbers toChunk and
+// fromChunk of Leaf64Avx512::Constants, which describes them.
+struct Leaf64RotationIndices {
+    alignas(64) std::int32_t toChunk[16][16];
+    alignas(64) std::int32_t fromChunk[16][16];
 };
-
-struct Leaf64Avx512Shuffles {
-    using V = __m512;
-
-    // Group g of vector k becomes group k of vector g.
-    static void transposeGroups(V (&v)[4]) {
-        const V u0 = _mm512_shuffle_f32x4(v[0], v[1], _MM_SHUFFLE(1, 0, 1, 0));
-        const V u1 = _mm512_shuffle_f32x4(v[0], v[1], _MM_SHUFFLE(3, 2, 3, 2));
-        const V u2 = _mm512_shuffle_f32x4(v[2], v[3], _MM_SHUFFLE(1, 0, 1, 0));
-        const V u3 = _mm512_shuffle_f32x4(v[2], v[3], _MM_SHUFFLE(3, 2, 3, 2));
-        v[0] = _mm512_shuffle_f32x4(u0, u2, _MM_SHUFFLE(2, 0, 2, 0));
-        v[1] = _mm512_shuffle_f32x4(u0, u2, _MM_SHUFFLE(3, 1, 3, 1));
-        v[2] = _mm512_shuffle_f32x4(u1, u3, _MM_SHUFFLE(2, 0, 2, 0));
-        v[3] = _mm512_shuffle_f32x4(u1, u3, _MM_SHUFFLE(3, 1, 3, 1));
-    }
-
-    static __m512i indices(const LaneIndices &i) {
-        return _mm512_setr_epi32(i[0], i[1], i[2], i[3], i[4], i[5], i[6], i[7], i[8], i[9],
-                                 i[10], i[11], i[12], i[13], i[14], i[15]);
-    }
-};
+constexpr Leaf64RotationIndices leaf64RotationIndices() {
+    Leaf64RotationIndices t{};
+    for (int lead = 1; lead < 16; ++lead)
+        for (int l = 0; l < 16; ++l) {
+            t.toChunk[lead][l] = l + lead;
+            t.fromChunk[lead][l] = leaf64StoreLane((l - lead) & 15) + (l >= lead ? 16 : 0);
+        }
+    return t;
+}
+inline constexpr Leaf64RotationIndices kLeaf64RotationIndices = leaf64RotationIndices();
 
 // The hints of K chunks from chunk c on, by the network whose steps they
 // stand for. Chunks follow each other in memory, so only chunk 0 starts the
@@ -114,8 +105,9 @@ struct Leaf64Avx512 {
     static constexpr std::uint32_t kSpan = 64;
     static constexpr std::uint32_t kSmallestRotatedCount = 256;
     using L = PairLanes<16>;
-    using V = __m512;
-    using S = Leaf64Avx512Shuffles;
+    using V = L::V;
+    using Mask = L::Mask;
+    using Index = L::Index;
 
     template <class Prefetch>
     static void run(std::uint32_t count, std::uint32_t base, float *re, float *im,
@@ -149,10 +141,10 @@ private:
         for (int l = 0; l < 16; ++l) a[l] = firstPassSource(l, m);
         return a;
     }
-    static constexpr __mmask16 firstPassFromThird(int m) {
+    static constexpr Mask firstPassFromThird(int m) {
         int mask = 0;
         for (int l = 0; l < 16; ++l) mask |= (firstPassSource(l, m) >= 32) << l;
-        return static_cast<__mmask16>(mask);
+        return static_cast<Mask>(mask);
     }
     // Lane 4j + k of quarter-span 4 is block k: float 3k + m of 12.
     static constexpr LaneIndices quarterSpan4Indices(int m) {
@@ -163,12 +155,12 @@ private:
     // Back from lane 4j + g to lane 4g + j.
     static constexpr LaneIndices storeOrder() {
         LaneIndices a{};
-        for (int l = 0; l < 16; ++l) a[l] = 4 * (l % 4) + l / 4;
+        for (int l = 0; l < 16; ++l) a[l] = leaf64StoreLane(l);
         return a;
     }
 
     struct Constants {
-        __m512i first[3], quarter4[3], store;
+        Index first[3], quarter4[3], store;
         // Arrays `lead` floats past a 64-byte boundary (1 .. 15; 0: on one):
         // a chunk spans five vectors on boundaries, v[0] .. v[4], from
         // lead floats before it. Lanes of the edge vectors that lie
@@ -178,24 +170,19 @@ private:
         //    v[q + 1], lane l = float l + lead of the two;
         //  - fromChunk: v[q] from vectors q - 1 and q of the chunk, each in
         //    store order, lanes below lead from the first.
-        __m512i toChunk, fromChunk;
-        __mmask16 head, tail;
+        Index toChunk, fromChunk;
+        Mask head, tail;
         explicit Constants(std::uint32_t lead) {
             for (int m = 0; m < 3; ++m) {
-                first[m] = S::indices(firstPassIndices(m));
-                quarter4[m] = S::indices(quarterSpan4Indices(m));
+                first[m] = L::indices(firstPassIndices(m));
+                quarter4[m] = L::indices(quarterSpan4Indices(m));
             }
-            store = S::indices(storeOrder());
+            store = L::indices(storeOrder());
             if (lead == 0) return;
-            const __m512i iota = S::indices(LaneIndices{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
-                                                          12, 13, 14, 15}});
-            const __m512i shift = _mm512_set1_epi32(static_cast<int>(lead));
-            tail = static_cast<__mmask16>((1u << lead) - 1);
-            head = static_cast<__mmask16>(~tail);
-            toChunk = _mm512_add_epi32(iota, shift);
-            const __m512i from = _mm512_permutexvar_epi32(
-                _mm512_and_si512(_mm512_sub_epi32(iota, shift), _mm512_set1_epi32(15)), store);
-            fromChunk = _mm512_mask_add_epi32(from, head, from, _mm512_set1_epi32(16));
+            tail = static_cast<Mask>((1u << lead) - 1);
+            head = static_cast<Mask>(~tail);
+            toChunk = L::loadIndices(kLeaf64RotationIndices.toChunk[lead]);
+            fromChunk = L::loadIndices(kLeaf64RotationIndices.fromChunk[lead]);
         }
     };
 
@@ -225,7 +212,7 @@ private:
             V lower = L::loadLanes(k.head, v);
             for (unsigned q = 0; q < 4; ++q) {
                 const V upper = q < 3 ? L::load(v + 16 * (q + 1)) : L::loadLanes(k.tail, v + 64);
-                x[q] = _mm512_permutex2var_ps(lower, k.toChunk, upper);
+                x[q] = L::permute2(lower, k.toChunk, upper);
                 lower = upper;
             }
         }
@@ -235,31 +222,28 @@ private:
     template <bool Rotated>
     static void storeChunk(float *p, const Constants &k, const V (&x)[4]) {
         if constexpr (!Rotated) {
-            for (unsigned q = 0; q < 4; ++q) L::store(p + 16 * q, _mm512_permutexvar_ps(k.store, x[q]));
+            for (unsigned q = 0; q < 4; ++q) L::store(p + 16 * q, L::permute(k.store, x[q]));
         } else {
             float *v = p - (reinterpret_cast<std::uintptr_t>(p) % 64) / sizeof(float);
-            L::storeLanes(v, k.head, _mm512_permutex2var_ps(x[0], k.fromChunk, x[0]));
+            L::storeLanes(v, k.head, L::permute2(x[0], k.fromChunk, x[0]));
             for (unsigned q = 1; q < 4; ++q)
-                L::store(v + 16 * q, _mm512_permutex2var_ps(x[q - 1], k.fromChunk, x[q]));
-            L::storeLanes(v + 64, k.tail, _mm512_permutex2var_ps(x[3], k.fromChunk, x[3]));
+                L::store(v + 16 * q, L::permute2(x[q - 1], k.fromChunk, x[q]));
+            L::storeLanes(v + 64, k.tail, L::permute2(x[3], k.fromChunk, x[3]));
         }
     }
 
     // Triples 16c .. 16c+15 (48 floats at p) in the first pass's lane order.
     static void firstPassTwiddles(const float *p, const Constants &k, V (&out)[3]) {
-        const V a = _mm512_loadu_ps(p), b = _mm512_loadu_ps(p + 16), c = _mm512_loadu_ps(p + 32);
-        out[0] = _mm512_mask_permutexvar_ps(_mm512_permutex2var_ps(a, k.first[0], b),
-                                            firstPassFromThird(0), k.first[0], c);
-        out[1] = _mm512_mask_permutexvar_ps(_mm512_permutex2var_ps(a, k.first[1], b),
-                                            firstPassFromThird(1), k.first[1], c);
-        out[2] = _mm512_mask_permutexvar_ps(_mm512_permutex2var_ps(a, k.first[2], b),
-                                            firstPassFromThird(2), k.first[2], c);
+        const V a = L::loadUnaligned(p), b = L::loadUnaligned(p + 16), c = L::loadUnaligned(p + 32);
+        out[0] = L::permuteMasked(L::permute2(a, k.first[0], b), firstPassFromThird(0), k.first[0], c);
+        out[1] = L::permuteMasked(L::permute2(a, k.first[1], b), firstPassFromThird(1), k.first[1], c);
+        out[2] = L::permuteMasked(L::permute2(a, k.first[2], b), firstPassFromThird(2), k.first[2], c);
     }
 
     // Triples 4c .. 4c+3 (12 floats at p) in the lane order of quarter-span 4.
     static void quarterSpan4Twiddles(const float *p, const Constants &k, V (&out)[3]) {
-        const V t = _mm512_maskz_loadu_ps(0x0FFF, p);
-        for (int m = 0; m < 3; ++m) out[m] = _mm512_permutexvar_ps(k.quarter4[m], t);
+        const V t = L::loadLanes(0x0FFF, p);
+        for (int m = 0; m < 3; ++m) out[m] = L::permute(k.quarter4[m], t);
     }
 
     // Chunks c .. c + K - 1, their steps interleaved stage by stage, so the
@@ -290,8 +274,8 @@ private:
 
         passHints();
         for (unsigned i = 0; i < K; ++i) {
-            S::transposeGroups(x[i].re);
-            S::transposeGroups(x[i].im);
+            gatherQuarters<16>(x[i].re);
+            gatherQuarters<16>(x[i].im);
             quarterSpan4Twiddles(twRe + 12 * (c + i), k, w[i].c);
             quarterSpan4Twiddles(twIm + 12 * (c + i), k, w[i].s);
         }
@@ -309,7 +293,7 @@ private:
             float *const parts[2] = {re + kSpan * c, im + kSpan * c};
             const auto in = [&](unsigned part, unsigned q) { return part == 0 ? x[0].re[q] : x[0].im[q]; };
             const auto out = [&](unsigned part, unsigned q, V y) {
-                L::store(parts[part] + 16 * q, _mm512_permutexvar_ps(k.store, y));
+                L::store(parts[part] + 16 * q, L::permute(k.store, y));
             };
             butterflyOutInEight<L>(in, out, w[0]);
             return;

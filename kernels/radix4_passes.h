@@ -9,7 +9,8 @@
 //    kHintFloats (floats per step of the schedule whose hints it places:
 //    4 for SSE, one pair for the 3DNow! schedules), kHintEveryStep, load,
 //    store, add, sub, mul, broadcast;
-//  - a prefetch policy (NoPrefetch, PrefetchT0<D>): at() and ahead();
+//  - the hints of a cache control (CacheHints<C>, simd/cache_control.h;
+//    NoPrefetch for none): at() and ahead();
 //  - a leaf: the passes of the smallest quarter-spans, done on kSpan points
 //    at a time (a first pass alone, or the first two or three passes kept in
 //    registers); template <class Prefetch> static void run(count, base, re,
@@ -33,7 +34,7 @@
 #include "dispatch/isa.h"
 #include "kernels/lanes.h"
 #include "kernels/prefetch_lines.h"
-#include "kernels/prefetch_policy.h"
+#include "simd/cache_control.h"
 
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {

@@ -45,7 +45,7 @@ template <Isa isa>
 constexpr Backend x86_32BackendOf(const char *name) {
     Backend backend = x86_64BackendOf<isa>(name);
     backend.radix4 =
-        Radix4KernelsFor<Registers::eight>::networks<PrefetchT0, SseNetworkX87WhereNeeded>();
+        Radix4KernelsFor<Registers::eight>::networks<CacheHints, SseNetworkX87WhereNeeded>();
     backend.radix4Table = buildRadix4TwiddlesX87;
     backend.sseFirstPass = SseFirstPass::x87WhereNeeded;
     return backend;

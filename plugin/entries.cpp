@@ -24,73 +24,101 @@ constexpr std::uint32_t kFlags3DNow = 0x104;
 constexpr std::uint32_t kFlags3DNowExt = 0x140;
 constexpr std::uint32_t kFlagsEmpty = 0x001;
 
-constexpr CopyRole kPlainCopy{&BitReverseCopies::plain, "bitReverseCopy"};
-constexpr CopyRole kSseCacheCtlCopy{&BitReverseCopies::sseCacheCtl, "bitReverseCopy_SSECacheCtl"};
-constexpr CopyRole k3DNCacheCtlCopy{&BitReverseCopies::cacheCtl3DN, "bitReverseCopy_3DNCacheCtl"};
-constexpr CopyRole k3DNECacheCtlCopy{&BitReverseCopies::cacheCtl3DNE,
-                                     "bitReverseCopy_3DNECacheCtl"};
+// The backend's copies by the cache control each is built with
+// (reorder/bit_reverse_copy.cpp).
+constexpr CopyRole kCopies[] = {
+    {kNoCacheControl, &BitReverseCopies::plain, "bitReverseCopy"},
+    {kSSECacheCtl, &BitReverseCopies::sseCacheCtl, "bitReverseCopy_SSECacheCtl"},
+    {k3DNCacheCtl, &BitReverseCopies::cacheCtl3DN, "bitReverseCopy_3DNCacheCtl"},
+    {k3DNECacheCtl, &BitReverseCopies::cacheCtl3DNE, "bitReverseCopy_3DNECacheCtl"},
+};
 
-constexpr NetworkRole kRadix2Network{nullptr, "difRadix2_SSE"};
-constexpr NetworkRole kSseNetwork{&Radix4Networks::sse, "difRadix4_SSE"};
-constexpr NetworkRole kSseCacheCtlNetwork{&Radix4Networks::sseCacheCtl, "difRadix4_SSECacheCtl"};
-constexpr NetworkRole k3DNNetwork{&Radix4Networks::pairs3DN, "difRadix4_3DN"};
-constexpr NetworkRole k3DNCacheCtlNetwork{&Radix4Networks::pairs3DNCacheCtl,
-                                          "difRadix4_3DNCacheCtl"};
-constexpr NetworkRole k3DNENetwork{&Radix4Networks::pairs3DNE, "difRadix4_3DNE"};
-constexpr NetworkRole k3DNECacheCtlNetwork{&Radix4Networks::pairs3DNECacheCtl,
-                                           "difRadix4_3DNECacheCtl"};
+// The copy built with `control`; null where none is.
+constexpr const CopyRole *copyOf(CacheControl control) {
+    for (const CopyRole &role : kCopies)
+        if (role.control == control) return &role;
+    return nullptr;
+}
+
+// The radix-4 families' cache-control members are built with the control
+// of their schedule (kernels/radix4_kernels.h), which their entries name.
+constexpr NetworkRole kRadix2Network{nullptr, nullptr, "difRadix2_SSE", "difRadix2_SSE"};
+constexpr NetworkRole kSseNetworks{&Radix4Networks::sse, &Radix4Networks::sseCacheCtl,
+                                   "difRadix4_SSE", "difRadix4_SSECacheCtl"};
+constexpr NetworkRole k3DNNetworks{&Radix4Networks::pairs3DN, &Radix4Networks::pairs3DNCacheCtl,
+                                   "difRadix4_3DN", "difRadix4_3DNCacheCtl"};
+constexpr NetworkRole k3DNENetworks{&Radix4Networks::pairs3DNE,
+                                    &Radix4Networks::pairs3DNECacheCtl, "difRadix4_3DNE",
+                                    "difRadix4_3DNECacheCtl"};
 
 constexpr Entry kEmptySlot{.name = "", .flags = kFlagsEmpty, .runner = "runEmptySlot",
-                           .copy = {}, .network = {}};
+                           .network = {}, .cacheControl = kNoCacheControl};
+
+bool isEmpty(const Entry &entry) { return entry.network.name == nullptr; }
+
+// The network an entry runs: the family's member with or without hints.
+NetworkFn Radix4Networks::*radix4MemberOf(const Entry &entry) {
+    return entry.cacheControl == kNoCacheControl ? entry.network.plain : entry.network.cacheCtl;
+}
+const char *networkNameOf(const Entry &entry) {
+    return entry.cacheControl == kNoCacheControl ? entry.network.name : entry.network.cacheCtlName;
+}
 
 }  // namespace
 
-const Entry kEntries[kSlotCount] = {
+constexpr Entry kEntries[kSlotCount] = {
     {.name = SOAFFT_FREQUENCY "/" SOAFFT_RADIX "2/" SOAFFT_BUTTERFLY "5/SOA/SSE",
      .flags = kFlagsSSE, .runner = "runRadix2_SSE",
-     .copy = kPlainCopy, .network = kRadix2Network},
+     .network = kRadix2Network, .cacheControl = kNoCacheControl},
     {.name = SOAFFT_FREQUENCY "/" SOAFFT_RADIX "2/" SOAFFT_BUTTERFLY "5/SOA/SSE/" SOAFFT_CACHE_CONTROL,
      .flags = kFlagsSSE, .runner = "runRadix2_SSECacheCtl",
-     .copy = kSseCacheCtlCopy, .network = kRadix2Network},
+     .network = kRadix2Network, .cacheControl = kSSECacheCtl},
     {.name = SOAFFT_FREQUENCY "/" SOAFFT_RADIX "4/SOA/SSE",
      .flags = kFlagsSSE, .runner = "runRadix4_SSE",
-     .copy = kPlainCopy, .network = kSseNetwork},
+     .network = kSseNetworks, .cacheControl = kNoCacheControl},
     {.name = SOAFFT_FREQUENCY "/" SOAFFT_RADIX "4/SOA/SSE/" SOAFFT_CACHE_CONTROL,
      .flags = kFlagsSSE, .runner = "runRadix4_SSECacheCtl",
-     .copy = kSseCacheCtlCopy, .network = kSseCacheCtlNetwork},
+     .network = kSseNetworks, .cacheControl = kSSECacheCtl},
     {.name = SOAFFT_FREQUENCY "/" SOAFFT_RADIX "4/SOA/3DN",
      .flags = kFlags3DNow, .runner = "runRadix4_3DN",
-     .copy = kPlainCopy, .network = k3DNNetwork},
+     .network = k3DNNetworks, .cacheControl = kNoCacheControl},
     {.name = SOAFFT_FREQUENCY "/" SOAFFT_RADIX "4/SOA/3DN/" SOAFFT_CACHE_CONTROL,
      .flags = kFlags3DNow, .runner = "runRadix4_3DNCacheCtl",
-     .copy = k3DNCacheCtlCopy, .network = k3DNCacheCtlNetwork},
+     .network = k3DNNetworks, .cacheControl = k3DNCacheCtl},
     {.name = SOAFFT_FREQUENCY "/" SOAFFT_RADIX "4/SOA/3DNE",
      .flags = kFlags3DNowExt, .runner = "runRadix4_3DNE",
-     .copy = kPlainCopy, .network = k3DNENetwork},
+     .network = k3DNENetworks, .cacheControl = kNoCacheControl},
     {.name = SOAFFT_FREQUENCY "/" SOAFFT_RADIX "4/SOA/3DNE/" SOAFFT_CACHE_CONTROL,
      .flags = kFlags3DNowExt, .runner = "runRadix4_3DNECacheCtl",
-     .copy = k3DNECacheCtlCopy, .network = k3DNECacheCtlNetwork},
+     .network = k3DNENetworks, .cacheControl = k3DNECacheCtl},
     kEmptySlot, kEmptySlot, kEmptySlot, kEmptySlot,
     kEmptySlot, kEmptySlot, kEmptySlot, kEmptySlot,
 };
+
+// Every named entry's cache control has its copy.
+static_assert([] {
+    for (const Entry &entry : kEntries)
+        if (entry.network.name != nullptr && copyOf(entry.cacheControl) == nullptr) return false;
+    return true;
+}());
 
 void runSlot(const Backend &backend, std::uint32_t slot, std::int32_t n, const float *srcRe,
              const float *srcIm, float *dstRe, float *dstIm, float *twRe, float *twIm,
              std::int32_t loops) {
     if (slot >= kSlotCount) return;
     const Entry &entry = kEntries[slot];
-    if (entry.copy.copy == nullptr) return;  // an empty slot
-    const BitReverseCopyFn copy = backend.copies.*entry.copy.copy;
+    if (isEmpty(entry)) return;
+    const BitReverseCopyFn copy = backend.copies.*copyOf(entry.cacheControl)->copy;
     const auto count = static_cast<std::uint32_t>(n);
     NetworkFn network;
     // The table once: the radix-2 table's lower half rearranged by the
     // entry's own copy, or the radix-4 table built.
-    if (entry.network.radix4 == nullptr) {
+    if (entry.network.plain == nullptr) {
         reorderRadix2Twiddles(count, twRe, twIm, copy);
         network = backend.radix2;
     } else {
         backend.radix4Table(count, twRe, twIm);
-        network = backend.radix4.*entry.network.radix4;
+        network = backend.radix4.*radix4MemberOf(entry);
     }
     // Then the copy of the unchanged source into dst in bit-reversed order
     // and the network in place, `loops` times.
@@ -115,7 +143,7 @@ std::string format(const char *pattern, Args... args) {
 }
 
 std::string tableOf(const Backend &backend, const NetworkRole &network) {
-    if (network.radix4 == nullptr) return "the caller's upper half, reordered by the copy";
+    if (network.plain == nullptr) return "the caller's upper half, reordered by the copy";
     if (backend.radix4Table == buildRadix4TwiddlesX87) return "built with x87 fsin and fcos";
     if (backend.radix4Table == prepareRadix4Twiddles && radix4TableIsStored())
         return "copied from the per-process store";
@@ -124,8 +152,8 @@ std::string tableOf(const Backend &backend, const NetworkRole &network) {
 
 std::string firstPassOf(const Backend &backend, const NetworkRole &network) {
     const Radix4NetworkShape &shape = backend.radix4.shape;
-    if (network.radix4 == nullptr) return "none, radix-2 passes throughout";
-    if (network.radix4 == &Radix4Networks::sse || network.radix4 == &Radix4Networks::sseCacheCtl) {
+    if (network.plain == nullptr) return "none, radix-2 passes throughout";
+    if (network.plain == &Radix4Networks::sse) {
         if (backend.sseFirstPass == SseFirstPass::x87WhereNeeded && !doubleArithmeticMatchesX87())
             return format("x87 (x87 control 0x%04X, MXCSR 0x%04X)", unsigned{readX87Control()},
                           unsigned{readMxcsr()});
@@ -144,9 +172,9 @@ std::string firstPassOf(const Backend &backend, const NetworkRole &network) {
 std::string describeSlot(const Backend &backend, std::uint32_t slot) {
     if (slot >= kSlotCount) return format("slot %u: no slot, runs nothing", unsigned{slot});
     const Entry &entry = kEntries[slot];
-    if (entry.copy.copy == nullptr) return format("slot %u %s: runs nothing", unsigned{slot}, entry.runner);
+    if (isEmpty(entry)) return format("slot %u %s: runs nothing", unsigned{slot}, entry.runner);
     return format("slot %u %s: backend %s; copy %s; network %s; ", unsigned{slot}, entry.runner,
-                  backend.name, entry.copy.name, entry.network.name) +
+                  backend.name, copyOf(entry.cacheControl)->name, networkNameOf(entry)) +
            "table: " + tableOf(backend, entry.network) +
            "; first pass: " + firstPassOf(backend, entry.network);
 }

@@ -1,6 +1,6 @@
 // The sixteen slots, one row each: what getEntrySpecs reports for slot k
-// (name, flags) and what runEntry runs for it (a copy and a network, by
-// their role in the backend), and describeSlot, which says in one line what
+// (name, flags) and what runEntry runs for it (a network family and one
+// cache control, which pick the backend's copy and network), and describeSlot, which says in one line what
 // that is on this processor under the caller's control state.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include "kernels/networks.h"
 #include "plugin/backend.h"
 #include "reorder/bit_reverse_copy.h"
+#include "simd/cache_control.h"
 
 namespace soafft {
 
@@ -18,28 +19,34 @@ inline constexpr std::uint32_t kNamedEntryCount = 8;
 inline constexpr std::uint32_t kCircuitSignature = 3;
 inline constexpr char kCreatorSignature[] = "Mowelt 2000/08/09";
 
-// One of a backend's four copies, with the name it goes by.
+// One of a backend's four copies, with the cache control it is built with
+// and the name it goes by.
 struct CopyRole {
+    CacheControl control;
     BitReverseCopyFn BitReverseCopies::*copy;
     const char *name;
 };
 
-// One of a backend's networks: its radix-2 network (radix4 null) or one of
-// its six radix-4 networks, with the name it goes by.
+// A backend's radix-2 network (plain and cacheCtl null: it issues no hints,
+// its entries' cache control is their copy's), or one of its three radix-4
+// network families: the network without hints and the one with the hints
+// of the family's cache control, each with the name it goes by.
 struct NetworkRole {
-    NetworkFn Radix4Networks::*radix4;
-    const char *name;
+    NetworkFn Radix4Networks::*plain;
+    NetworkFn Radix4Networks::*cacheCtl;
+    const char *name, *cacheCtlName;
 };
 
 struct Entry {
     const char *name;     // NUL-terminated Shift-JIS
     std::uint32_t flags;  // 0x100 set in every named entry
     const char *runner;   // the runner's name, in ASCII, for reports
-    // What each repetition runs (the empty slots: nothing). The radix-2
-    // entries also rearrange their twiddle table with their copy; the
-    // radix-4 entries take the backend's radix-4 table.
-    CopyRole copy;
+    // What each repetition runs (the empty slots: nothing): the copy built
+    // with cacheControl, then the network of the family built with it. The
+    // radix-2 entries also rearrange their twiddle table with their copy;
+    // the radix-4 entries take the backend's radix-4 table.
     NetworkRole network;
+    CacheControl cacheControl;
 };
 
 extern const Entry kEntries[kSlotCount];

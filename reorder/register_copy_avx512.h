@@ -11,14 +11,12 @@
 // four points, and the network's next loads find whole stores to forward.
 #pragma once
 
-#include <immintrin.h>
-
 #include <cstdint>
 
 #include "dispatch/isa.h"
-#include "reorder/copy_policy.h"
-#include "reorder/stream_line_avx512.h"
 #include "reorder/tile_copy.h"
+#include "simd/avx512.h"
+#include "simd/cache_control.h"
 
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
@@ -29,6 +27,7 @@ inline constexpr std::uint32_t kLargestRegisterCopyCount = 128;
 // V registers of 16 floats (1, 2, 4 or 8).
 template <std::uint32_t V>
 struct RegisterCopy {
+    using F = FloatVec<16>;
     static_assert(V == 1 || V == 2 || V == 4 || V == 8);
     static constexpr std::uint32_t kBits = V == 1 ? 0 : V == 2 ? 1 : V == 4 ? 2 : 3;
 
@@ -41,44 +40,43 @@ struct RegisterCopy {
     // upper 16 .. 31), and the lanes that come from each pair p.
     struct Tables {
         alignas(64) std::int32_t index[V][16];
-        __mmask16 lanes[V][V / 2 + 1];
+        F::Mask lanes[V][V / 2 + 1];
     };
     static constexpr Tables tables() {
         Tables t{};
         for (std::uint32_t q = 0; q < V; ++q)
             for (std::uint32_t l = 0; l < 16; ++l) {
                 t.index[q][l] = static_cast<std::int32_t>(source(q, l) % 32);
-                t.lanes[q][source(q, l) / 32] |= static_cast<__mmask16>(1u << l);
+                t.lanes[q][source(q, l) / 32] |= static_cast<F::Mask>(1u << l);
             }
         return t;
     }
     static constexpr Tables kTables = tables();
 
-    template <CachePolicy P>
+    template <CacheControl C>
     static void copy(const float *src, float *dst) {
-        __m512 x[V];
+        F::V x[V];
         for (std::uint32_t s = 0; s < V; ++s) {
-            prefetchAhead<P>(src + 16 * s);
-            x[s] = _mm512_loadu_ps(src + 16 * s);
+            CacheHints<C>::ahead(src + 16 * s);
+            x[s] = F::loadUnaligned(src + 16 * s);
         }
         for (std::uint32_t q = 0; q < V; ++q) {
-            const __m512i index = _mm512_load_si512(kTables.index[q]);
-            __m512 y;
+            const F::Index index = F::loadIndices(kTables.index[q]);
+            F::V y;
             if constexpr (V == 1) {
-                y = _mm512_permutexvar_ps(index, x[0]);
+                y = F::permute(index, x[0]);
             } else {
-                y = _mm512_permutex2var_ps(x[0], index, x[1]);
+                y = F::permute2(x[0], index, x[1]);
                 for (std::uint32_t p = 1; p < V / 2; ++p)
-                    y = _mm512_mask_blend_ps(kTables.lanes[q][p], y,
-                                             _mm512_permutex2var_ps(x[2 * p], index, x[2 * p + 1]));
+                    y = F::blend(kTables.lanes[q][p], y, F::permute2(x[2 * p], index, x[2 * p + 1]));
             }
-            storeLine<P>(dst + 16 * q, y);
+            storeLine<C>(dst + 16 * q, y);
         }
     }
 };
 
 // m from 16 to kLargestRegisterCopyCount, a power of two.
-template <CachePolicy P>
+template <CacheControl C>
 inline void copyInRegisters(std::uint32_t m, const float *srcRe, const float *srcIm,
                             float *dstRe, float *dstIm) {
     const auto both = [&](auto copyOne) {
@@ -86,10 +84,10 @@ inline void copyInRegisters(std::uint32_t m, const float *srcRe, const float *sr
         copyOne(srcIm, dstIm);
     };
     switch (m) {
-        case 16: return both(RegisterCopy<1>::copy<P>);
-        case 32: return both(RegisterCopy<2>::copy<P>);
-        case 64: return both(RegisterCopy<4>::copy<P>);
-        default: return both(RegisterCopy<8>::copy<P>);
+        case 16: return both(RegisterCopy<1>::copy<C>);
+        case 32: return both(RegisterCopy<2>::copy<C>);
+        case 64: return both(RegisterCopy<4>::copy<C>);
+        default: return both(RegisterCopy<8>::copy<C>);
     }
 }
 

@@ -1,6 +1,5 @@
 // 16 x 16 tile transposition with AVX-512: one row per register, the whole
 // tile in sixteen registers, four shuffle stages.
-#include "reorder/stream_line_avx512.h"
 #include "reorder/tile_copy.h"
 #include "simd/avx512.h"
 
@@ -13,14 +12,14 @@ struct TransposeAVX512 {
     using F = FloatVec<16>;
     using V = F::V;
 
-    template <CachePolicy P>
+    template <CacheControl C>
     static void tile(const float *src, std::uint32_t srcStride, float *dst,
                      std::uint32_t dstStride) {
         // Row x of the tile is source row rev4(x); each is read once, whole.
         V r[kTile];
         for (std::uint32_t x = 0; x < kTile; ++x) {
             const float *row = src + kReverse4[x] * srcStride;
-            prefetchAhead<P>(row);
+            CacheHints<C>::ahead(row);
             r[x] = F::loadUnaligned(row);
         }
         // Pairs of rows interleaved within each 128-bit lane.
@@ -47,29 +46,20 @@ struct TransposeAVX512 {
             // Column c of the tile is destination row rev4(c).
             for (std::uint32_t l = 0; l < 4; ++l) {
                 float *out = dst + kReverse4[4 * l + k] * dstStride;
-                storeLine<P>(out, column[l]);
+                storeLine<C>(out, column[l]);
             }
         }
     }
 
-    template <CachePolicy P>
+    template <CacheControl C>
     static void writeRow(float *dst, const float *row) {
-        storeLine<P>(dst, F::loadAligned(row));
+        storeLine<C>(dst, F::loadAligned(row));
     }
 };
 
 }  // namespace
 
-template <CachePolicy P>
-void copyByTilesOfIsa(std::uint32_t m, const float *srcRe, const float *srcIm, float *dstRe,
-                        float *dstIm) {
-    copyByTiles<TransposeAVX512, P>(m, srcRe, srcIm, dstRe, dstIm);
-}
-
-template void copyByTilesOfIsa<kPlain>(std::uint32_t, const float *, const float *, float *, float *);
-template void copyByTilesOfIsa<kSSECacheCtl>(std::uint32_t, const float *, const float *, float *, float *);
-template void copyByTilesOfIsa<k3DNCacheCtl>(std::uint32_t, const float *, const float *, float *, float *);
-template void copyByTilesOfIsa<k3DNECacheCtl>(std::uint32_t, const float *, const float *, float *, float *);
+SOAFFT_DEFINE_TILED_COPY_OF_ISA(TransposeAVX512)
 
 }  // namespace reorder
 }  // namespace SOAFFT_ISA_NS

@@ -32,8 +32,7 @@
 #include <cstdint>
 
 #include "dispatch/isa.h"
-#include "reorder/copy_policy.h"
-#include "simd/sse2.h"
+#include "simd/cache_control.h"
 
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
@@ -71,31 +70,19 @@ inline std::uint32_t log2Of(std::uint32_t powerOfTwo) {
 }
 
 // The buffer is written with ordinary stores, whatever the destination gets;
-// its source reads keep the policy's prefetches.
-template <CachePolicy P>
-inline constexpr CachePolicy kIntoBuffer{P.prefetchBytes, false};
+// its source reads keep the control's prefetches.
+template <CacheControl C>
+inline constexpr CacheControl kIntoBuffer{C.prefetchBytes, false};
 
-// Writes one 64-byte destination row around the caches: 16-byte streaming
-// stores where the row is so aligned, otherwise eight 8-byte ones; either
-// way the line is filled at once and leaves as one write.
-inline void streamRow(float *dst, const float *row) {
-    if ((reinterpret_cast<std::uintptr_t>(dst) & 15) == 0) {
-        using F = FloatVec<4>;
-        for (int q = 0; q < 4; ++q) F::stream(dst + 4 * q, F::loadAligned(row + 4 * q));
-    } else {
-        for (int q = 0; q < 8; ++q) streamPair(dst + 2 * q, row + 2 * q);
-    }
-}
-
-// Transpose::tile<P>(src, srcStride, dst, dstStride) moves one 16 x 16 tile:
+// Transpose::tile<C>(src, srcStride, dst, dstStride) moves one 16 x 16 tile:
 // source row rev4(x) (at src + rev4(x) * srcStride) becomes column x, and
 // column c becomes the row at dst + rev4(c) * dstStride.
-// Transpose::writeRow<P>(dst, row) writes 16 points of the 64-byte aligned
+// Transpose::writeRow<C>(dst, row) writes 16 points of the 64-byte aligned
 // buffer `row` to dst.
 
 // Vectors from kSmallestTiledCount up to kSmallestBlockedCount: tile by tile,
 // destination in order.
-template <class Transpose, CachePolicy P>
+template <class Transpose, CacheControl C>
 void copyByTilesDirect(std::uint32_t m, const float *__restrict srcRe,
                        const float *__restrict srcIm, float *__restrict dstRe,
                        float *__restrict dstIm) {
@@ -104,14 +91,14 @@ void copyByTilesDirect(std::uint32_t m, const float *__restrict srcRe,
     for (std::uint32_t b = 0; b < (1u << middleBits); ++b) {
         const std::uint32_t dstOffset = kTile * b;
         const std::uint32_t srcOffset = kTile * reverseBits(b, middleBits);
-        Transpose::template tile<P>(srcRe + srcOffset, rowStride, dstRe + dstOffset, rowStride);
-        Transpose::template tile<P>(srcIm + srcOffset, rowStride, dstIm + dstOffset, rowStride);
+        Transpose::template tile<C>(srcRe + srcOffset, rowStride, dstRe + dstOffset, rowStride);
+        Transpose::template tile<C>(srcIm + srcOffset, rowStride, dstIm + dstOffset, rowStride);
     }
 }
 
 // One array of one block: source rows a at src + a * srcStride (from their
 // block's first column on), destination rows at dst + z * dstStride.
-template <class Transpose, CachePolicy P, class Shape>
+template <class Transpose, CacheControl C, class Shape>
 inline void copyBlock(const float *src, std::uint32_t srcStride, float *dst,
                       std::uint32_t dstStride, float *buffer) {
     // Tile (g, h): source rows a = rev_r(16g + x) = G rev4(x) + rev(g),
@@ -123,18 +110,18 @@ inline void copyBlock(const float *src, std::uint32_t srcStride, float *dst,
     for (std::uint32_t g = 0; g < kGroups; ++g) {
         const float *rows = src + reverseBits(g, kGroupBits) * srcStride;
         for (std::uint32_t h = 0; h < kChunks; ++h)
-            Transpose::template tile<kIntoBuffer<P>>(
+            Transpose::template tile<kIntoBuffer<C>>(
                 rows + kTile * h, kGroups * srcStride,
                 buffer + reverseBits(h, kChunkBits) * Shape::kRows + kTile * g,
                 kChunks * Shape::kRows);
     }
     for (std::uint32_t z = 0; z < Shape::kCols; ++z)
         for (std::uint32_t q = 0; q < Shape::kRows; q += kTile)
-            Transpose::template writeRow<P>(dst + z * dstStride + q, buffer + z * Shape::kRows + q);
+            Transpose::template writeRow<C>(dst + z * dstStride + q, buffer + z * Shape::kRows + q);
 }
 
 // Vectors of at least Shape::kRows * Shape::kCols points, block by block.
-template <class Transpose, CachePolicy P, class Shape>
+template <class Transpose, CacheControl C, class Shape>
 void copyByBlocks(std::uint32_t m, const float *__restrict srcRe, const float *__restrict srcIm,
                   float *__restrict dstRe, float *__restrict dstIm) {
     alignas(64) float buffer[Shape::kCols * Shape::kRows];
@@ -149,32 +136,49 @@ void copyByBlocks(std::uint32_t m, const float *__restrict srcRe, const float *_
         for (std::uint32_t b = 0; b < (1u << middleBits); ++b) {
             const std::uint32_t srcOffset = Shape::kCols * b;
             const std::uint32_t dstOffset = Shape::kRows * reverseBits(b, middleBits);
-            copyBlock<Transpose, P, Shape>(src + srcOffset, srcStride, dst + dstOffset, dstStride,
+            copyBlock<Transpose, C, Shape>(src + srcOffset, srcStride, dst + dstOffset, dstStride,
                                            buffer);
         }
     }
 }
 
 // m is a power of two, at least kSmallestTiledCount.
-template <class Transpose, CachePolicy P>
+template <class Transpose, CacheControl C>
 void copyByTiles(std::uint32_t m, const float *srcRe, const float *srcIm, float *dstRe,
                  float *dstIm) {
     static_assert(SquareBlock::kRows * SquareBlock::kCols <= kSmallestBlockedCount);
     static_assert(TallBlock::kRows * TallBlock::kCols <= kSmallestTallBlockCount);
     if (m < kSmallestBlockedCount)
-        copyByTilesDirect<Transpose, P>(m, srcRe, srcIm, dstRe, dstIm);
+        copyByTilesDirect<Transpose, C>(m, srcRe, srcIm, dstRe, dstIm);
     else if (m < kSmallestTallBlockCount)
-        copyByBlocks<Transpose, P, SquareBlock>(m, srcRe, srcIm, dstRe, dstIm);
+        copyByBlocks<Transpose, C, SquareBlock>(m, srcRe, srcIm, dstRe, dstIm);
     else
-        copyByBlocks<Transpose, P, TallBlock>(m, srcRe, srcIm, dstRe, dstIm);
+        copyByBlocks<Transpose, C, TallBlock>(m, srcRe, srcIm, dstRe, dstIm);
 }
 
 // The tiled copy of the compilation's instruction set: tiles transposed in
 // 64-byte registers in the AVX-512 compilation (tile_avx512.cpp), in 16-byte
 // registers in the others (tile_sse2.cpp).
-template <CachePolicy P>
+template <CacheControl C>
 void copyByTilesOfIsa(std::uint32_t m, const float *srcRe, const float *srcIm, float *dstRe,
                       float *dstIm);
+
+// Defines copyByTilesOfIsa with the transposer `Transpose`, for every cache
+// control the copies are built with; once, in the file of that transposer.
+#define SOAFFT_DEFINE_TILED_COPY_OF_ISA(Transpose)                                            \
+    template <CacheControl C>                                                                 \
+    void copyByTilesOfIsa(std::uint32_t m, const float *srcRe, const float *srcIm,            \
+                          float *dstRe, float *dstIm) {                                       \
+        copyByTiles<Transpose, C>(m, srcRe, srcIm, dstRe, dstIm);                             \
+    }                                                                                         \
+    template void copyByTilesOfIsa<kNoCacheControl>(std::uint32_t, const float *,             \
+                                                    const float *, float *, float *);         \
+    template void copyByTilesOfIsa<kSSECacheCtl>(std::uint32_t, const float *, const float *, \
+                                                 float *, float *);                           \
+    template void copyByTilesOfIsa<k3DNCacheCtl>(std::uint32_t, const float *, const float *, \
+                                                 float *, float *);                           \
+    template void copyByTilesOfIsa<k3DNECacheCtl>(std::uint32_t, const float *,               \
+                                                  const float *, float *, float *);
 
 }  // namespace reorder
 }  // namespace SOAFFT_ISA_NS

@@ -10,26 +10,26 @@ namespace {
 struct TransposeSSE2 {
     using F = FloatVec<4>;
 
-    template <CachePolicy P>
+    template <CacheControl C>
     static void tile(const float *src, std::uint32_t srcStride, float *dst,
                      std::uint32_t dstStride) {
-        if constexpr (P.nonTemporalStores)
-            tileByWholeRows<P>(src, srcStride, dst, dstStride);
+        if constexpr (C.streamingStores)
+            tileByWholeRows<C>(src, srcStride, dst, dstStride);
         else
-            tileByQuads<P>(src, srcStride, dst, dstStride);
+            tileByQuads<C>(src, srcStride, dst, dstStride);
     }
 
     // Ordinary stores: four source rows at a time, their 64-byte lines read
     // quad after quad while still in the cache, each 4 x 4 transpose stored
     // at once as quads of four destination rows.
-    template <CachePolicy P>
+    template <CacheControl C>
     static void tileByQuads(const float *src, std::uint32_t srcStride, float *dst,
                             std::uint32_t dstStride) {
         for (std::uint32_t i = 0; i < 4; ++i) {
             const float *row[4];
             for (std::uint32_t k = 0; k < 4; ++k) {
                 row[k] = src + kReverse4[4 * i + k] * srcStride;
-                prefetchAhead<P>(row[k]);
+                CacheHints<C>::ahead(row[k]);
             }
             for (std::uint32_t j = 0; j < 4; ++j) {
                 F::V r[4];
@@ -46,13 +46,13 @@ struct TransposeSSE2 {
     // apart, in one cache set, and would evict each other if each were read
     // four times; they are gathered once into a local block in bit-reversed
     // row order first.
-    template <CachePolicy P>
+    template <CacheControl C>
     static void tileByWholeRows(const float *src, std::uint32_t srcStride, float *dst,
                                 std::uint32_t dstStride) {
         alignas(64) float block[kTile][kTile];
         for (std::uint32_t x = 0; x < kTile; ++x) {
             const float *row = src + kReverse4[x] * srcStride;
-            prefetchAhead<P>(row);
+            CacheHints<C>::ahead(row);
             for (int q = 0; q < 4; ++q) F::storeAligned(&block[x][4 * q], F::loadUnaligned(row + 4 * q));
         }
         // Column group j of the block becomes destination rows rev4(4j .. 4j+3).
@@ -65,13 +65,13 @@ struct TransposeSSE2 {
                 for (std::uint32_t k = 0; k < 4; ++k) F::storeAligned(&rows[k][4 * i], r[k]);
             }
             for (std::uint32_t q = 0; q < 4; ++q)
-                writeRow<P>(dst + kReverse4[4 * j + q] * dstStride, rows[q]);
+                writeRow<C>(dst + kReverse4[4 * j + q] * dstStride, rows[q]);
         }
     }
 
-    template <CachePolicy P>
+    template <CacheControl C>
     static void writeRow(float *dst, const float *row) {
-        if constexpr (P.nonTemporalStores) {
+        if constexpr (C.streamingStores) {
             streamRow(dst, row);
         } else {
             for (int v = 0; v < 4; ++v) F::storeUnaligned(dst + 4 * v, F::loadAligned(row + 4 * v));
@@ -81,16 +81,7 @@ struct TransposeSSE2 {
 
 }  // namespace
 
-template <CachePolicy P>
-void copyByTilesOfIsa(std::uint32_t m, const float *srcRe, const float *srcIm, float *dstRe,
-                      float *dstIm) {
-    copyByTiles<TransposeSSE2, P>(m, srcRe, srcIm, dstRe, dstIm);
-}
-
-template void copyByTilesOfIsa<kPlain>(std::uint32_t, const float *, const float *, float *, float *);
-template void copyByTilesOfIsa<kSSECacheCtl>(std::uint32_t, const float *, const float *, float *, float *);
-template void copyByTilesOfIsa<k3DNCacheCtl>(std::uint32_t, const float *, const float *, float *, float *);
-template void copyByTilesOfIsa<k3DNECacheCtl>(std::uint32_t, const float *, const float *, float *, float *);
+SOAFFT_DEFINE_TILED_COPY_OF_ISA(TransposeSSE2)
 
 }  // namespace reorder
 }  // namespace SOAFFT_ISA_NS

@@ -65,18 +65,19 @@ struct FloatVec<8> {
 template <>
 struct DoubleLanes<4> {
     using V = __m256d;
+    using Block = FloatVec<4>::V;
     static constexpr std::uint32_t kBlocks = 4;
 
     static V add(V a, V b) { return _mm256_add_pd(a, b); }
     static V sub(V a, V b) { return _mm256_sub_pd(a, b); }
     static V mul(V a, V b) { return _mm256_mul_pd(a, b); }
 
-    static void toLanes(const __m128 (&blocks)[kBlocks], V (&a)[4]) {
+    static void toLanes(const Block (&blocks)[kBlocks], V (&a)[4]) {
         __m128 v[4] = {blocks[0], blocks[1], blocks[2], blocks[3]};
         transposeInGroups<4>(v);
         for (int j = 0; j < 4; ++j) a[j] = _mm256_cvtps_pd(v[j]);
     }
-    static void toBlocks(const V (&y)[4], __m128 (&blocks)[kBlocks]) {
+    static void toBlocks(const V (&y)[4], Block (&blocks)[kBlocks]) {
         for (int j = 0; j < 4; ++j) blocks[j] = _mm256_cvtpd_ps(y[j]);
         transposeInGroups<4>(blocks);
     }

@@ -20,6 +20,15 @@
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
 
+// Sixteen lane numbers, for FloatVec<16>::indices (a plain array: no
+// library template is instantiated in an instruction-set compilation, see
+// dispatch/isa.h).
+struct LaneIndices {
+    int lane[16];
+    constexpr int &operator[](int l) { return lane[l]; }
+    constexpr int operator[](int l) const { return lane[l]; }
+};
+
 template <>
 struct FloatVec<16> {
     using V = __m512;
@@ -64,6 +73,26 @@ struct FloatVec<16> {
                                                 2 * S, 3 * S, 3 * S, 3 * S, 3 * S);
         return _mm512_permutexvar_ps(index, _mm512_maskz_loadu_ps(kMask, p));
     }
+    // Lane permutations by a vector of 16 lane numbers (Index):
+    //   permute(i, a)                lane l is lane i[l] of a (0 .. 15);
+    //   permute2(a, i, b)            lane l is lane i[l] of a (0 .. 15) or
+    //                                lane i[l] - 16 of b (16 .. 31);
+    //   permuteMasked(src, m, i, a)  permute(i, a) in the lanes set in m,
+    //                                src in the others;
+    //   blend(m, a, b)               b in the lanes set in m, a in the others.
+    using Index = __m512i;
+    static Index indices(const LaneIndices &i) {
+        return _mm512_setr_epi32(i[0], i[1], i[2], i[3], i[4], i[5], i[6], i[7], i[8], i[9],
+                                 i[10], i[11], i[12], i[13], i[14], i[15]);
+    }
+    // Sixteen lane numbers at p, 64-byte aligned.
+    static Index loadIndices(const std::int32_t *p) { return _mm512_load_si512(p); }
+    static V permute(Index i, V a) { return _mm512_permutexvar_ps(i, a); }
+    static V permute2(V a, Index i, V b) { return _mm512_permutex2var_ps(a, i, b); }
+    static V permuteMasked(V src, Mask m, Index i, V a) {
+        return _mm512_mask_permutexvar_ps(src, m, i, a);
+    }
+    static V blend(Mask m, V a, V b) { return _mm512_mask_blend_ps(m, a, b); }
     static void unzipGroups(V a, V b, V &lo, V &hi) {
         lo = _mm512_shuffle_f32x4(a, b, 0x88);
         hi = _mm512_shuffle_f32x4(a, b, 0xDD);
@@ -83,19 +112,20 @@ struct FloatVec<16> {
 template <>
 struct DoubleLanes<8> {
     using V = __m512d;
+    using Block = FloatVec<4>::V;
     static constexpr std::uint32_t kBlocks = 8;
 
     static V add(V a, V b) { return _mm512_add_pd(a, b); }
     static V sub(V a, V b) { return _mm512_sub_pd(a, b); }
     static V mul(V a, V b) { return _mm512_mul_pd(a, b); }
 
-    static void toLanes(const __m128 (&blocks)[kBlocks], V (&a)[4]) {
+    static void toLanes(const Block (&blocks)[kBlocks], V (&a)[4]) {
         __m256 v[4];
         for (int b = 0; b < 4; ++b) v[b] = _mm256_set_m128(blocks[b + 4], blocks[b]);
         transposeInGroups<8>(v);
         for (int j = 0; j < 4; ++j) a[j] = _mm512_cvtps_pd(v[j]);
     }
-    static void toBlocks(const V (&y)[4], __m128 (&blocks)[kBlocks]) {
+    static void toBlocks(const V (&y)[4], Block (&blocks)[kBlocks]) {
         __m256 v[4];
         for (int j = 0; j < 4; ++j) v[j] = _mm512_cvtpd_ps(y[j]);
         transposeInGroups<8>(v);
@@ -106,11 +136,11 @@ struct DoubleLanes<8> {
     }
     // Lanes 0 .. 7 of a 64-byte float vector in lo, lanes 8 .. 15 in hi,
     // each exactly; narrow is the inverse, each value rounded to single.
-    static void widen(__m512 v, V &lo, V &hi) {
+    static void widen(FloatVec<16>::V v, V &lo, V &hi) {
         lo = _mm512_cvtps_pd(_mm512_castps512_ps256(v));
         hi = _mm512_cvtps_pd(_mm512_extractf32x8_ps(v, 1));
     }
-    static __m512 narrow(V lo, V hi) {
+    static FloatVec<16>::V narrow(V lo, V hi) {
         return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(lo)),
                                   _mm512_cvtpd_ps(hi), 1);
     }

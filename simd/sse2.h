@@ -66,6 +66,7 @@ inline void gatherTriples4(const float *p, __m128 (&out)[3]) {
 
 // Double lanes of the SSE networks' packed-double first pass, one block of
 // four points per lane, B blocks per step. A DoubleLanes set provides V,
+// Block (one block of four floats in a 16-byte register: FloatVec<4>::V),
 // kBlocks, add, sub, mul and
 //   toLanes(blocks, a):  a[j] lane b = point j of blocks[b], one block of
 //                        four floats per 16-byte register,
@@ -79,13 +80,14 @@ inline void gatherTriples4(const float *p, __m128 (&out)[3]) {
 template <>
 struct DoubleLanes<2> {
     using V = __m128d;
+    using Block = FloatVec<4>::V;
     static constexpr std::uint32_t kBlocks = 2;
 
     static V add(V a, V b) { return _mm_add_pd(a, b); }
     static V sub(V a, V b) { return _mm_sub_pd(a, b); }
     static V mul(V a, V b) { return _mm_mul_pd(a, b); }
 
-    static void toLanes(const __m128 (&blocks)[kBlocks], V (&a)[4]) {
+    static void toLanes(const Block (&blocks)[kBlocks], V (&a)[4]) {
         const __m128 lo = _mm_unpacklo_ps(blocks[0], blocks[1]);
         const __m128 hi = _mm_unpackhi_ps(blocks[0], blocks[1]);
         a[0] = _mm_cvtps_pd(lo);
@@ -93,7 +95,7 @@ struct DoubleLanes<2> {
         a[2] = _mm_cvtps_pd(hi);
         a[3] = _mm_cvtps_pd(_mm_movehl_ps(hi, hi));
     }
-    static void toBlocks(const V (&y)[4], __m128 (&blocks)[kBlocks]) {
+    static void toBlocks(const V (&y)[4], Block (&blocks)[kBlocks]) {
         const __m128 y01 = _mm_unpacklo_ps(_mm_cvtpd_ps(y[0]), _mm_cvtpd_ps(y[1]));
         const __m128 y23 = _mm_unpacklo_ps(_mm_cvtpd_ps(y[2]), _mm_cvtpd_ps(y[3]));
         blocks[0] = _mm_movelh_ps(y01, y23);

@@ -49,8 +49,9 @@ void moveOps(const float *a, float *out) {
 
 void doubleOps(const float *blocks, const float *triples, const double *x, double *lanes,
                double *twiddles, float *back) {
-    __m128 in[B];
-    for (unsigned b = 0; b < B; ++b) in[b] = _mm_loadu_ps(blocks + 4 * b);
+    using Q = FloatVec<4>;
+    typename DL::Block in[B];
+    for (unsigned b = 0; b < B; ++b) in[b] = Q::loadUnaligned(blocks + 4 * b);
     typename DL::V a[4];
     DL::toLanes(in, a);
     for (unsigned j = 0; j < 4; ++j) __builtin_memcpy(lanes + j * B, &a[j], sizeof a[j]);
@@ -59,9 +60,9 @@ void doubleOps(const float *blocks, const float *triples, const double *x, doubl
     for (unsigned m = 0; m < 3; ++m) __builtin_memcpy(twiddles + m * B, &c[m], sizeof c[m]);
     typename DL::V y[4];
     for (unsigned j = 0; j < 4; ++j) __builtin_memcpy(&y[j], x + j * B, sizeof y[j]);
-    __m128 out[B];
+    typename DL::Block out[B];
     DL::toBlocks(y, out);
-    for (unsigned b = 0; b < B; ++b) _mm_storeu_ps(back + 4 * b, out[b]);
+    for (unsigned b = 0; b < B; ++b) Q::storeUnaligned(back + 4 * b, out[b]);
 }
 
 void doubleArithmetic(const double *a, const double *b, double *out) {

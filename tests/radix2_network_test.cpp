@@ -2,7 +2,6 @@
 // model, exact results on inputs whose transform is exactly representable,
 // and accuracy against a long double transform.
 #include <gtest/gtest.h>
-#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -71,9 +70,9 @@ struct NetworkCall {
         const auto tableBefore = std::make_pair(twRe.bits(), twIm.bits());
         // The network leaves the control bits of MXCSR alone; its arithmetic
         // may raise exception flags (the low six bits).
-        const unsigned csr = _mm_getcsr();
+        const unsigned csr = mxcsr();
         chosenBackend().radix2(n, dstRe.data(), dstIm.data(), twRe.data(), twIm.data());
-        EXPECT_EQ(_mm_getcsr() & ~0x3Fu, csr & ~0x3Fu) << "MXCSR control bits changed";
+        EXPECT_EQ(mxcsr() & ~0x3Fu, csr & ~0x3Fu) << "MXCSR control bits changed";
         EXPECT_EQ(std::make_pair(twRe.bits(), twIm.bits()), tableBefore) << "table written";
         for (const auto *a : {&dstRe, &dstIm, &twRe, &twIm})
             EXPECT_TRUE(a->canaryIntact()) << "write in front of an array";

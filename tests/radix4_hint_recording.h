@@ -8,6 +8,7 @@
 
 #include "dispatch/isa.h"
 #include "kernels/networks.h"
+#include "simd/cache_control.h"
 
 namespace soafft::test {
 
@@ -30,13 +31,13 @@ SOAFFT_FOR_EACH_ISA(SOAFFT_DECLARE_RECORDING)
 }  // namespace recording
 
 inline namespace SOAFFT_ISA_NS {
-template <unsigned DistanceBytes>
+template <CacheControl C>
 struct RecordingPrefetch {
     static constexpr bool kHints = true;
-    static constexpr unsigned kDistance = DistanceBytes;
+    static constexpr unsigned kDistance = C.prefetchBytes;
     static void at(const float *p) { recordHint(reinterpret_cast<std::uintptr_t>(p)); }
     static void ahead(const float *p) {
-        recordHint(reinterpret_cast<std::uintptr_t>(p) + DistanceBytes);
+        recordHint(reinterpret_cast<std::uintptr_t>(p) + kDistance);
     }
 };
 }  // namespace SOAFFT_ISA_NS

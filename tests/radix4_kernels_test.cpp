@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "kernels/networks.h"
-#include "kernels/prefetch_policy.h"
+#include "simd/cache_control.h"
 #include "kernels/radix4_first_pass_double.h"
 #include "dispatch/cpu_features.h"
 #include "models/radix4_network.h"

@@ -5,8 +5,6 @@
 // themselves.
 #include <gtest/gtest.h>
 
-#include <xmmintrin.h>
-
 #include <array>
 #include <cstdint>
 #include <map>
@@ -21,6 +19,7 @@
 #include "plugin/twiddles.h"
 #include "support/guarded_array.h"
 #include "support/run_together.h"
+#include "support/x87_state.h"
 
 namespace soafft::test {
 namespace {
@@ -197,12 +196,12 @@ TEST(Radix4TableCache, OtherSseControlBuildsTheTable) {
     TableArrays fromStore(n), prepared(n), built(n);
     prepareRadix4Twiddles(n, fromStore.re.data(), fromStore.im.data());
     ASSERT_TRUE(holdsModelTable(fromStore));
-    const unsigned saved = _mm_getcsr();
-    _mm_setcsr((saved & ~0x6000u) | 0x6000u);
+    const unsigned saved = mxcsr();
+    setMxcsr((saved & ~0x6000u) | 0x6000u);
     EXPECT_FALSE(sseControlIsDefault());
     prepareRadix4Twiddles(n, prepared.re.data(), prepared.im.data());
     buildRadix4Twiddles(n, built.re.data(), built.im.data());
-    _mm_setcsr(saved);
+    setMxcsr(saved);
     EXPECT_TRUE(sseControlIsDefault());
     EXPECT_EQ(prepared.re.bits(), built.re.bits());
     EXPECT_EQ(prepared.im.bits(), built.im.bits());

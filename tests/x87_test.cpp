@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "kernels/prefetch_policy.h"
+#include "simd/cache_control.h"
 #include "kernels/radix4_sse_network_choice.h"
 #include "kernels/radix4_first_pass_double.h"
 #include "kernels/radix4_first_pass_x87.h"
@@ -132,7 +132,7 @@ TEST(X87FirstPass, AtFiftyThreeBitsMatchesModelBitForBit) {
         ASSERT_EQ(passRe.bits(), GuardedArray::bits(passModelRe));
         ASSERT_EQ(passIm.bits(), GuardedArray::bits(passModelIm));
 
-        difRadix4<Radix4FirstPassX87, AlignedQuadLanes, PrefetchT0<32>>(n, netRe.data(), netIm.data(),
+        difRadix4<Radix4FirstPassX87, AlignedQuadLanes, CacheHints<kSSECacheCtl>>(n, netRe.data(), netIm.data(),
                                                               table.re.data(), table.im.data());
         FloatVector netModelRe = re, netModelIm = im;
         model::radix4NetworkModel(model::Radix4FirstPass::Double, netModelRe, netModelIm, table);

@@ -91,11 +91,11 @@ for isa in 8isa_sse2 8isa_avx2 10isa_avx512; do
         grep -q "<${us}_ZN6soafft$isa$copy.*>:$" "$tmp/code" || fail "no $isa $copy"
     done
 done
-bodies 'soafft[0-9]+isa_[a-z0-9]+(26bitReverseCopy_(SSE|3DN)|27bitReverseCopy_3DNE)CacheCtlE|11CachePolicyELj' >"$tmp/copies"
+bodies 'soafft[0-9]+isa_[a-z0-9]+(26bitReverseCopy_(SSE|3DN)|27bitReverseCopy_3DNE)CacheCtlE|12CacheControlELj' >"$tmp/copies"
 has prefetcht0 <"$tmp/copies" || fail "no prefetcht0 in the cache-control copies"
-# The SSE cache-control copy, with its tiles and blocks (cache policy of 32
+# The SSE cache-control copy, with its tiles and blocks (cache control of 32
 # bytes and non-temporal stores), stores around the caches; nothing else does.
-sse_copy='soafft[0-9]+isa_[a-z0-9]+26bitReverseCopy_SSECacheCtlE|11CachePolicyELj32ELb1E'
+sse_copy='soafft[0-9]+isa_[a-z0-9]+26bitReverseCopy_SSECacheCtlE|12CacheControlELj32ELb1E'
 bodies "$sse_copy" >"$tmp/streaming"
 has movnti <"$tmp/streaming" || fail "no non-temporal stores (movnti) in the SSE cache-control copy"
 has 'v?movntps' <"$tmp/streaming" || fail "no 16-byte non-temporal stores in its tiles"

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <numbers>
 #include <vector>
-#include <xmmintrin.h>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -57,6 +56,13 @@ const char *const kNames[kSlots] = {"crash",         "illegal instruction", "han
     _exit(0);
 }
 #endif
+
+[[maybe_unused]] void setFlushToZeroAndDenormalsAreZero() {
+    unsigned csr;
+    asm volatile("stmxcsr %0" : "=m"(csr));
+    csr |= 0x8040;
+    asm volatile("ldmxcsr %0" : : "m"(csr));
+}
 
 [[maybe_unused]] void setX87SinglePrecision() {
     unsigned short word;
@@ -126,7 +132,7 @@ SOAFFT_EXPORT void runEntry(uint32_t entry, int32_t n, const float *srcRe, const
         default: break;
         }
     }
-    if (entry == 10) _mm_setcsr(_mm_getcsr() | 0x8040);  // flush to zero, denormals are zero
+    if (entry == 10) setFlushToZeroAndDenormalsAreZero();
     if (entry == 11) setX87SinglePrecision();
 }
 #endif
