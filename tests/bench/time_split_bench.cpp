@@ -112,11 +112,11 @@ int main(int argc, char **argv) {
         {0, c.plain, backend.radix2, nullptr, nullptr},
         {1, c.sseCacheCtl, backend.radix2, nullptr, nullptr},
         {2, c.plain, r4.sse, leafOnly<SseLeaf>, vectorPass<NoPrefetch>},
-        {3, c.sseCacheCtl, r4.sseCacheCtl, leafOnly<SseLeaf, PrefetchT0<32>>, vectorPass<PrefetchT0<32>>},
+        {3, c.sseCacheCtl, r4.sseCacheCtl, leafOnly<SseLeaf, CacheHints<kSSECacheCtl>>, vectorPass<CacheHints<kSSECacheCtl>>},
         {4, c.plain, r4.pairs3DN, leafOnly<PairLeaf3DN>, vectorPass<NoPrefetch>},
-        {5, c.cacheCtl3DN, r4.pairs3DNCacheCtl, leafOnly<PairLeaf3DN, PrefetchT0<32>>, vectorPass<PrefetchT0<32>>},
+        {5, c.cacheCtl3DN, r4.pairs3DNCacheCtl, leafOnly<PairLeaf3DN, CacheHints<k3DNCacheCtl>>, vectorPass<CacheHints<k3DNCacheCtl>>},
         {6, c.plain, r4.pairs3DNE, leafOnly<PairLeaf3DNE>, vectorPass<NoPrefetch>},
-        {7, c.cacheCtl3DNE, r4.pairs3DNECacheCtl, leafOnly<PairLeaf3DNE, PrefetchT0<64>>, vectorPass<PrefetchT0<64>>}};
+        {7, c.cacheCtl3DNE, r4.pairs3DNECacheCtl, leafOnly<PairLeaf3DNE, CacheHints<k3DNECacheCtl>>, vectorPass<CacheHints<k3DNECacheCtl>>}};
     for (unsigned b = sweep.from; b <= sweep.to; b += 2) {
         const std::uint32_t n = 1u << b;
         for (const EntryParts &e : entries) {
