@@ -23,6 +23,14 @@ struct Radix4NetworkShape {
     std::uint32_t pairFloats, pairLeafPoints;
 };
 
+// A plain radix-4 entry's repetitions in one function: the bit-reversal
+// copy of src into dst and the network, `loops` times, with the table of
+// n/4 triples; false, having done nothing, for a size it leaves to the copy
+// and the network apart.
+using Radix4RepeatFn = bool (*)(std::uint32_t n, const float *srcRe, const float *srcIm,
+                                float *dstRe, float *dstIm, const float *twRe,
+                                const float *twIm, std::int32_t loops);
+
 // The six radix-4 networks over the table of twiddle triples (positions
 // 0 .. 3n/4-1); n >= 16.
 struct Radix4Networks {
@@ -34,6 +42,9 @@ struct Radix4Networks {
     // Pair-operation networks (3DNow! and extended 3DNow! schedules); float
     // alignment only. Their cache-control networks hint 32 and 64 bytes ahead.
     NetworkFn pairs3DN, pairs3DNCacheCtl, pairs3DNE, pairs3DNECacheCtl;
+    // The plain networks' repetitions with their copy in one trip, where
+    // the instruction set has them (null elsewhere).
+    Radix4RepeatFn sseRepeats = nullptr, pairs3DNRepeats = nullptr, pairs3DNERepeats = nullptr;
     Radix4NetworkShape shape;
 };
 

@@ -27,6 +27,9 @@
 #if defined(__AVX512F__)
 #include "kernels/radix4_pair_leaf64_avx512.h"
 #endif
+#if defined(__AVX512F__) && defined(__x86_64__)
+#include "kernels/radix4_chunk_lanes_avx512.h"
+#endif
 
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
@@ -71,6 +74,17 @@ struct SseNetworkPackedDouble {
     }
 };
 
+// (A plain trait: no library template is instantiated in an
+// instruction-set compilation, dispatch/isa.h.)
+template <class A, class B>
+struct SameType {
+    static constexpr bool value = false;
+};
+template <class A>
+struct SameType<A, A> {
+    static constexpr bool value = true;
+};
+
 template <class PairLanes, class DoubleLanes, template <class> class WideLeaf,
           Registers R = Registers::all>
 struct Radix4Kernels {
@@ -101,16 +115,32 @@ struct Radix4Kernels {
     static constexpr Radix4Networks networks() {
         using radix4::Butterfly3DN;
         using radix4::Butterfly3DNE;
-        return {.sse = sse<SseNetwork, NoPrefetch>,
-                .sseCacheCtl = sse<SseNetwork, Hints<kSSECacheCtl>>,
-                .pairs3DN = pairs<Butterfly3DN, NoPrefetch>,
-                .pairs3DNCacheCtl = pairs<Butterfly3DN, Hints<k3DNCacheCtl>>,
-                .pairs3DNE = pairs<Butterfly3DNE, NoPrefetch>,
-                .pairs3DNECacheCtl = pairs<Butterfly3DNE, Hints<k3DNECacheCtl>>,
-                .shape = {.firstPassDoubleBlocks = DoubleLanes::kBlocks,
-                          .pairFloats = PairLanes::kFloats,
-                          .pairLeafPoints = WideLeaf<Butterfly3DN>::kSpan}};
+        Radix4Networks set{.sse = sse<SseNetwork, NoPrefetch>,
+                           .sseCacheCtl = sse<SseNetwork, Hints<kSSECacheCtl>>,
+                           .pairs3DN = pairs<Butterfly3DN, NoPrefetch>,
+                           .pairs3DNCacheCtl = pairs<Butterfly3DN, Hints<k3DNCacheCtl>>,
+                           .pairs3DNE = pairs<Butterfly3DNE, NoPrefetch>,
+                           .pairs3DNECacheCtl = pairs<Butterfly3DNE, Hints<k3DNECacheCtl>>,
+                           .shape = {.firstPassDoubleBlocks = DoubleLanes::kBlocks,
+                                     .pairFloats = PairLanes::kFloats,
+                                     .pairLeafPoints = WideLeaf<Butterfly3DN>::kSpan}};
+#if defined(__AVX512F__) && defined(__x86_64__)
+        // With 32 registers of 16 floats, the plain networks' repetitions
+        // take their copy along (radix4_chunk_lanes_avx512.h); the SSE
+        // network's where its first pass is the packed-double one.
+        if constexpr (R == Registers::all && PairLanes::kFloats == 16) {
+            using radix4::repeatInChunkLanes;
+            set.pairs3DNRepeats = repeatInChunkLanes<Butterfly3DN, PairLanes>;
+            set.pairs3DNERepeats = repeatInChunkLanes<Butterfly3DNE, PairLanes>;
+            if constexpr (SameType<SseNetwork<DoubleLanes, R>, SseNetworkPackedDouble<DoubleLanes, R>>::value &&
+                          DoubleLanes::kBlocks == 8)
+                set.sseRepeats = repeatInChunkLanes<radix4::ButterflyWidened<DoubleLanes>,
+                                                    SseLanes<16, R>>;
+        }
+#endif
+        return set;
     }
+
 };
 
 }  // namespace SOAFFT_ISA_NS
