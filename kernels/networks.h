@@ -21,6 +21,9 @@ struct Radix4NetworkShape {
     // points of the leaf that keeps their first passes in registers where
     // the radix-4 blocks are that large (a 16-point leaf below).
     std::uint32_t pairFloats, pairLeafPoints;
+    // The sizes at which the plain networks' repetitions take their copy
+    // along in one trip (Radix4Networks::*Repeats; 0 and 0: none).
+    std::uint32_t oneTripFrom = 0, oneTripTo = 0;
 };
 
 // A plain radix-4 entry's repetitions in one function: the bit-reversal

@@ -130,6 +130,9 @@ struct Radix4Kernels {
         // network's where its first pass is the packed-double one.
         if constexpr (R == Registers::all && PairLanes::kFloats == 16) {
             using radix4::repeatInChunkLanes;
+            using OneTrip = radix4::ChunkLanes<Butterfly3DN, PairLanes>;
+            set.shape.oneTripFrom = OneTrip::kSmallest;
+            set.shape.oneTripTo = OneTrip::kLargest;
             set.pairs3DNRepeats = repeatInChunkLanes<Butterfly3DN, PairLanes>;
             set.pairs3DNERepeats = repeatInChunkLanes<Butterfly3DNE, PairLanes>;
             if constexpr (SameType<SseNetwork<DoubleLanes, R>, SseNetworkPackedDouble<DoubleLanes, R>>::value &&

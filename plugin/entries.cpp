@@ -176,6 +176,17 @@ std::string firstPassOf(const Backend &backend, const NetworkRole &network) {
     return format("in the 16-point leaf, %u floats a register", unsigned{shape.pairFloats});
 }
 
+// Where copy and network run as one trip (kernels/radix4_chunk_lanes_avx512.h).
+std::string oneTripOf(const Backend &backend, const Entry &entry) {
+    const Radix4NetworkShape &shape = backend.radix4.shape;
+    if (entry.cacheControl != kNoCacheControl || entry.network.plainRepeats == nullptr ||
+        backend.radix4.*entry.network.plainRepeats == nullptr)
+        return "";
+    return format("; from %u to %u points copy and first three passes in one trip, a 64-point "
+                  "chunk per lane",
+                  unsigned{shape.oneTripFrom}, unsigned{shape.oneTripTo});
+}
+
 }  // namespace
 
 std::string describeSlot(const Backend &backend, std::uint32_t slot) {
@@ -185,7 +196,7 @@ std::string describeSlot(const Backend &backend, std::uint32_t slot) {
     return format("slot %u %s: backend %s; copy %s; network %s; ", unsigned{slot}, entry.runner,
                   backend.name, copyOf(entry.cacheControl)->name, networkNameOf(entry)) +
            "table: " + tableOf(backend, entry.network) +
-           "; first pass: " + firstPassOf(backend, entry.network);
+           "; first pass: " + firstPassOf(backend, entry.network) + oneTripOf(backend, entry);
 }
 
 std::string describeSlot(std::uint32_t slot) { return describeSlot(chosenBackend(), slot); }
