@@ -81,8 +81,11 @@ struct ChunkLanes {
     // component m of triple 16C + t), quarter-span 4's 12 (3t + m: of
     // 4C + t) and quarter-span 16's 3 (m: of C).
     static constexpr std::uint32_t kFirst = 0, kQuarter4 = 48, kQuarter16 = 60, kGroup = 63;
+    // Floats, moved as unaligned vectors: a vector-typed stack object
+    // needs the stack aligned to 64 bytes, which the Windows x64 build's
+    // compiler does not do.
     struct Table {
-        V v[2][kLargest / kSmallest * kGroup];
+        alignas(64) float v[2][kLargest / kSmallest * kGroup * 16];
     };
 
     // The copy of src into dst in bit-reversed order and the first three
@@ -97,8 +100,8 @@ struct ChunkLanes {
         for (std::uint32_t h = 0; h < g.groups; ++h) {
             std::uint32_t chunk[16];
             g.chunksOf(h, chunk);
-            const V *tw[2] = {table.v[0] + kGroup * h, table.v[1] + kGroup * h};
-            V x[2][64];  // point i of the group's chunks, real and imaginary
+            const float *tw[2] = {table.v[0] + 16 * kGroup * h, table.v[1] + 16 * kGroup * h};
+            Points x;
             for (std::uint32_t t = 0; t < 16; ++t) {
                 SplitQuad<Lanes> q;
                 for (std::uint32_t k = 0; k < 4; ++k) {
@@ -119,7 +122,7 @@ struct ChunkLanes {
             for (int part = 0; part < 2; ++part)
                 for (std::uint32_t s = 0; s < 4; ++s) {
                     V r[16];
-                    for (int l = 0; l < 16; ++l) r[l] = x[part][16 * s + l];
+                    for (int l = 0; l < 16; ++l) r[l] = F::loadUnaligned(x.at(part, 16 * s + l));
                     transposeSixteen<F>(r);
                     for (int l = 0; l < 16; ++l) F::storeUnaligned(dst[part] + 64 * chunk[l] + 16 * s, r[l]);
                 }
@@ -134,12 +137,13 @@ struct ChunkLanes {
             std::uint32_t chunk[16];
             g.chunksOf(h, chunk);
             for (int part = 0; part < 2; ++part) {
-                V *out = table.v[part] + kGroup * h;
+                float *out = table.v[part] + 16 * kGroup * h;
                 // Sixteen floats from each chunk's triples on: the table
                 // holds 48 R floats, so even the last chunk's reads stay in it.
-                for (std::uint32_t v = 0; v < 3; ++v) transposeRows(tw[part], chunk, 48, 16 * v, out + kFirst + 16 * v, 16);
-                transposeRows(tw[part], chunk, 12, 0, out + kQuarter4, 12);
-                transposeRows(tw[part], chunk, 3, 0, out + kQuarter16, 3);
+                for (std::uint32_t v = 0; v < 3; ++v)
+                    transposeRows(tw[part], chunk, 48, 16 * v, out + 16 * (kFirst + 16 * v), 16);
+                transposeRows(tw[part], chunk, 12, 0, out + 16 * kQuarter4, 12);
+                transposeRows(tw[part], chunk, 3, 0, out + 16 * kQuarter16, 3);
             }
         }
     }
@@ -161,37 +165,45 @@ private:
         }
     };
 
+    // Point i of a group's chunks, real (part 0) and imaginary: one vector
+    // each, as floats (see Table).
+    struct Points {
+        alignas(64) float v[2][64 * 16];
+        float *at(int part, std::uint32_t i) { return v[part] + 16 * i; }
+    };
+
     // Sixteen rows (chunk l's floats from stride * C(l) + first on),
-    // transposed; the first `keep` columns to out.
+    // transposed; the first `keep` columns to out, a vector each.
     static void transposeRows(const float *tw, const std::uint32_t (&chunk)[16], std::uint32_t stride,
-                              std::uint32_t first, V *out, std::uint32_t keep) {
+                              std::uint32_t first, float *out, std::uint32_t keep) {
         V r[16];
         for (int l = 0; l < 16; ++l) r[l] = F::loadUnaligned(tw + stride * chunk[l] + first);
         transposeSixteen<F>(r);
-        for (std::uint32_t c = 0; c < keep; ++c) out[c] = r[c];
+        for (std::uint32_t c = 0; c < keep; ++c) F::storeUnaligned(out + 16 * c, r[c]);
     }
 
-    static TwiddleLanes<Lanes> twiddles(const V *const (&tw)[2], std::uint32_t at) {
+    // The three components of vectors `at` .. at + 2.
+    static TwiddleLanes<Lanes> twiddles(const float *const (&tw)[2], std::uint32_t at) {
         TwiddleLanes<Lanes> w;
         for (unsigned m = 0; m < 3; ++m) {
-            w.c[m] = tw[0][at + m];
-            w.s[m] = tw[1][at + m];
+            w.c[m] = F::loadUnaligned(tw[0] + 16 * (at + m));
+            w.s[m] = F::loadUnaligned(tw[1] + 16 * (at + m));
         }
         return w;
     }
 
     // Points first, first + stride, + 2 stride, + 3 stride.
-    static void put(V (&x)[2][64], const SplitQuad<Lanes> &q, std::uint32_t first, std::uint32_t stride) {
+    static void put(Points &x, const SplitQuad<Lanes> &q, std::uint32_t first, std::uint32_t stride) {
         for (std::uint32_t k = 0; k < 4; ++k) {
-            x[0][first + k * stride] = q.re[k];
-            x[1][first + k * stride] = q.im[k];
+            F::storeUnaligned(x.at(0, first + k * stride), q.re[k]);
+            F::storeUnaligned(x.at(1, first + k * stride), q.im[k]);
         }
     }
-    static void step(V (&x)[2][64], std::uint32_t first, std::uint32_t stride, const TwiddleLanes<Lanes> &w) {
+    static void step(Points &x, std::uint32_t first, std::uint32_t stride, const TwiddleLanes<Lanes> &w) {
         SplitQuad<Lanes> q;
         for (std::uint32_t k = 0; k < 4; ++k) {
-            q.re[k] = x[0][first + k * stride];
-            q.im[k] = x[1][first + k * stride];
+            q.re[k] = F::loadUnaligned(x.at(0, first + k * stride));
+            q.im[k] = F::loadUnaligned(x.at(1, first + k * stride));
         }
         butterfly<Lanes>(q, w);
         put(x, q, first, stride);
