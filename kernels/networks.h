@@ -21,7 +21,18 @@ struct Radix4NetworkShape {
     // points of the leaf that keeps their first passes in registers where
     // the radix-4 blocks are that large (a 16-point leaf below).
     std::uint32_t pairFloats, pairLeafPoints;
+    // The sizes at which the plain networks' repetitions take their copy
+    // along in one trip (Radix4Networks::*Repeats; 0 and 0: none).
+    std::uint32_t oneTripFrom = 0, oneTripTo = 0;
 };
+
+// A plain radix-4 entry's repetitions in one function: the bit-reversal
+// copy of src into dst and the network, `loops` times, with the table of
+// n/4 triples; false, having done nothing, for a size it leaves to the copy
+// and the network apart.
+using Radix4RepeatFn = bool (*)(std::uint32_t n, const float *srcRe, const float *srcIm,
+                                float *dstRe, float *dstIm, const float *twRe,
+                                const float *twIm, std::int32_t loops);
 
 // The six radix-4 networks over the table of twiddle triples (positions
 // 0 .. 3n/4-1); n >= 16.
@@ -34,6 +45,9 @@ struct Radix4Networks {
     // Pair-operation networks (3DNow! and extended 3DNow! schedules); float
     // alignment only. Their cache-control networks hint 32 and 64 bytes ahead.
     NetworkFn pairs3DN, pairs3DNCacheCtl, pairs3DNE, pairs3DNECacheCtl;
+    // The plain networks' repetitions with their copy in one trip, where
+    // the instruction set has them (null elsewhere).
+    Radix4RepeatFn sseRepeats = nullptr, pairs3DNRepeats = nullptr, pairs3DNERepeats = nullptr;
     Radix4NetworkShape shape;
 };
 

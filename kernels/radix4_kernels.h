@@ -101,16 +101,33 @@ struct Radix4Kernels {
     static constexpr Radix4Networks networks() {
         using radix4::Butterfly3DN;
         using radix4::Butterfly3DNE;
-        return {.sse = sse<SseNetwork, NoPrefetch>,
-                .sseCacheCtl = sse<SseNetwork, Hints<kSSECacheCtl>>,
-                .pairs3DN = pairs<Butterfly3DN, NoPrefetch>,
-                .pairs3DNCacheCtl = pairs<Butterfly3DN, Hints<k3DNCacheCtl>>,
-                .pairs3DNE = pairs<Butterfly3DNE, NoPrefetch>,
-                .pairs3DNECacheCtl = pairs<Butterfly3DNE, Hints<k3DNECacheCtl>>,
-                .shape = {.firstPassDoubleBlocks = Profile::kDoubleBlocks,
-                          .pairFloats = PairLanesOf::kFloats,
-                          .pairLeafPoints = WideLeaf<Butterfly3DN>::kSpan}};
+        Radix4Networks set{.sse = sse<SseNetwork, NoPrefetch>,
+                           .sseCacheCtl = sse<SseNetwork, Hints<kSSECacheCtl>>,
+                           .pairs3DN = pairs<Butterfly3DN, NoPrefetch>,
+                           .pairs3DNCacheCtl = pairs<Butterfly3DN, Hints<k3DNCacheCtl>>,
+                           .pairs3DNE = pairs<Butterfly3DNE, NoPrefetch>,
+                           .pairs3DNECacheCtl = pairs<Butterfly3DNE, Hints<k3DNECacheCtl>>,
+                           .shape = {.firstPassDoubleBlocks = Profile::kDoubleBlocks,
+                                     .pairFloats = PairLanesOf::kFloats,
+                                     .pairLeafPoints = WideLeaf<Butterfly3DN>::kSpan}};
+        // Where the profile has chunk lanes (32 registers of 16 floats), the
+        // plain networks' repetitions take their copy along; the SSE
+        // network's where its first pass is the packed-double one.
+        if constexpr (R == Registers::all &&
+                      !std::is_void_v<typename Profile::template ChunkLanes<Butterfly3DN, PairLanesOf>>) {
+            using OneTrip = typename Profile::template ChunkLanes<Butterfly3DN, PairLanesOf>;
+            set.shape.oneTripFrom = OneTrip::kSmallest;
+            set.shape.oneTripTo = OneTrip::kLargest;
+            set.pairs3DNRepeats = OneTrip::repeat;
+            set.pairs3DNERepeats = Profile::template ChunkLanes<Butterfly3DNE, PairLanesOf>::repeat;
+            if constexpr (std::is_same_v<SseNetwork<Profile, R>, SseNetworkPackedDouble<Profile, R>>)
+                set.sseRepeats = Profile::template ChunkLanes<
+                    radix4::ButterflyWidened<DoubleLanes<Profile::kDoubleBlocks>>,
+                    SseLanes<Profile::kFloatLanes, R>>::repeat;
+        }
+        return set;
     }
+
 };
 
 }  // namespace SOAFFT_ISA_NS

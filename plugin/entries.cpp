@@ -42,14 +42,16 @@ constexpr const CopyRole *copyOf(CacheControl control) {
 
 // The radix-4 families' cache-control members are built with the control
 // of their schedule (kernels/radix4_kernels.h), which their entries name.
-constexpr NetworkRole kRadix2Network{nullptr, nullptr, "difRadix2_SSE", "difRadix2_SSE"};
+constexpr NetworkRole kRadix2Network{nullptr, nullptr, "difRadix2_SSE", "difRadix2_SSE", nullptr};
 constexpr NetworkRole kSseNetworks{&Radix4Networks::sse, &Radix4Networks::sseCacheCtl,
-                                   "difRadix4_SSE", "difRadix4_SSECacheCtl"};
+                                   "difRadix4_SSE", "difRadix4_SSECacheCtl",
+                                   &Radix4Networks::sseRepeats};
 constexpr NetworkRole k3DNNetworks{&Radix4Networks::pairs3DN, &Radix4Networks::pairs3DNCacheCtl,
-                                   "difRadix4_3DN", "difRadix4_3DNCacheCtl"};
+                                   "difRadix4_3DN", "difRadix4_3DNCacheCtl",
+                                   &Radix4Networks::pairs3DNRepeats};
 constexpr NetworkRole k3DNENetworks{&Radix4Networks::pairs3DNE,
                                     &Radix4Networks::pairs3DNECacheCtl, "difRadix4_3DNE",
-                                    "difRadix4_3DNECacheCtl"};
+                                    "difRadix4_3DNECacheCtl", &Radix4Networks::pairs3DNERepeats};
 
 constexpr Entry kEmptySlot{.name = "", .flags = kFlagsEmpty, .runner = "runEmptySlot",
                            .network = {}, .cacheControl = kNoCacheControl};
@@ -119,6 +121,13 @@ void runSlot(const Backend &backend, std::uint32_t slot, std::int32_t n, const f
     } else {
         backend.radix4Table(count, twRe, twIm);
         network = backend.radix4.*radix4MemberOf(entry);
+        // A plain entry whose backend repeats copy and network in one trip
+        // at this size.
+        if (entry.cacheControl == kNoCacheControl && entry.network.plainRepeats != nullptr) {
+            const Radix4RepeatFn repeats = backend.radix4.*entry.network.plainRepeats;
+            if (repeats != nullptr && repeats(count, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops))
+                return;
+        }
     }
     // Then the copy of the unchanged source into dst in bit-reversed order
     // and the network in place, `loops` times.
@@ -167,6 +176,17 @@ std::string firstPassOf(const Backend &backend, const NetworkRole &network) {
     return format("in the 16-point leaf, %u floats a register", unsigned{shape.pairFloats});
 }
 
+// Where copy and network run as one trip (kernels/radix4_chunk_lanes_avx512.h).
+std::string oneTripOf(const Backend &backend, const Entry &entry) {
+    const Radix4NetworkShape &shape = backend.radix4.shape;
+    if (entry.cacheControl != kNoCacheControl || entry.network.plainRepeats == nullptr ||
+        backend.radix4.*entry.network.plainRepeats == nullptr)
+        return "";
+    return format("; from %u to %u points copy and first three passes in one trip, a 64-point "
+                  "chunk per lane",
+                  unsigned{shape.oneTripFrom}, unsigned{shape.oneTripTo});
+}
+
 }  // namespace
 
 std::string describeSlot(const Backend &backend, std::uint32_t slot) {
@@ -176,7 +196,7 @@ std::string describeSlot(const Backend &backend, std::uint32_t slot) {
     return format("slot %u %s: backend %s; copy %s; network %s; ", unsigned{slot}, entry.runner,
                   backend.name, copyOf(entry.cacheControl)->name, networkNameOf(entry)) +
            "table: " + tableOf(backend, entry.network) +
-           "; first pass: " + firstPassOf(backend, entry.network);
+           "; first pass: " + firstPassOf(backend, entry.network) + oneTripOf(backend, entry);
 }
 
 std::string describeSlot(std::uint32_t slot) { return describeSlot(chosenBackend(), slot); }

@@ -35,6 +35,9 @@ struct NetworkRole {
     NetworkFn Radix4Networks::*plain;
     NetworkFn Radix4Networks::*cacheCtl;
     const char *name, *cacheCtlName;
+    // The plain network's repetitions with the plain copy in one function,
+    // where the backend has them (radix-2: null).
+    Radix4RepeatFn Radix4Networks::*plainRepeats;
 };
 
 struct Entry {

@@ -21,6 +21,8 @@ struct Profile<Isa::avx2> {
     template <class DoubleLanes, Registers R>
     using SseLeaf = void;
     using Transpose = reorder::TransposeSSE2;
+    template <class Butterfly, class Lanes>
+    using ChunkLanes = void;
     using RegisterCopy = void;
     static constexpr Registers kX86_32Registers = Registers::eight;
 };

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "kernels/lanes.h"
+#include "kernels/radix4_chunk_lanes_avx512.h"
 #include "kernels/radix4_first_pass_double.h"
 #include "kernels/radix4_pair_leaf64_avx512.h"
 #include "plugin/profiles/profile.h"
@@ -26,6 +27,16 @@ struct Profile<Isa::avx512> {
     template <class DoubleLanes, Registers R>
     using SseLeaf =
         radix4::Leaf64Avx512<radix4::ButterflyWidened<DoubleLanes>, radix4::SseChunkHints, R>;
+    // In 64-bit mode's 32 registers, from 1024 to 4096 points, the plain
+    // networks' copy and first three passes in one trip, one 64-point
+    // chunk a lane; 32-bit mode has eight.
+#if defined(__x86_64__)
+    template <class Butterfly, class Lanes>
+    using ChunkLanes = radix4::ChunkLanes<Butterfly, Lanes>;
+#else
+    template <class Butterfly, class Lanes>
+    using ChunkLanes = void;
+#endif
     using Transpose = reorder::TransposeAVX512;
     using RegisterCopy = reorder::CopyInRegisters<128>;
     static constexpr Registers kX86_32Registers = Registers::eight;

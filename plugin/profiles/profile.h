@@ -11,6 +11,9 @@
 //                       registers), for butterfly B and registers R;
 //   SseLeaf<DL, R>      the SSE networks' packed-double leaf over double
 //                       lanes DL, or void where they have none;
+//   ChunkLanes<B, L>    where the plain networks' repetitions take the copy
+//                       along (one 64-point chunk a lane, copy and first
+//                       passes in one trip), or void;
 //   Transpose           the bit-reversal copies' 16 x 16 tile transposer;
 //   RegisterCopy        the copies of small vectors whole in registers
 //                       (its largest size is the limit), or void;

@@ -1,0 +1,163 @@
+// Where an entry's time goes (AVX-512 compilation): the entry's bit-reversal
+// copy, its network, and for the radix-4 networks the 64-point leaf (first
+// pass and quarter-spans 4 and 16 in registers) and each vector pass after
+// it (quarter-span 64, 256, ...), each timed alone on the entry's arrays, with
+// the arrays staggered as fftbench's default layout puts them (six starts
+// 640 bytes apart modulo 4096).
+//
+//   time_split_bench [--from B] [--to B] [--samples S]
+//
+// Sizes 2^B, B from 8 to 12 by default (powers of four only: no final radix-2
+// pass). Per size one line per entry (e0 to e7): ns per transform of the
+// entry, then each part with its share of the entry's time. Each sample
+// repeats a part for about a millisecond; the parts of one size run in turn
+// within each sample; medians of S samples (default 21). Run it pinned:
+// taskset -c 6 build/release/tests/bench/time_split_bench
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kernels/radix4_first_pass_double.h"
+#include "kernels/radix4_pair_leaf64_avx512.h"
+#include "plugin/backend.h"
+#include "soafft/soafft.h"
+#include "tests/bench/entry_arrays.h"
+
+namespace {
+
+using namespace soafft;
+
+// The six arrays of one call, 640 bytes apart modulo 4096 in one block.
+struct StaggeredArrays {
+    void *block;
+    float *srcRe, *srcIm, *dstRe, *dstIm, *twRe, *twIm;
+    StaggeredArrays(std::uint32_t n, std::uint32_t tableEntry) {
+        const std::size_t stride = (n * sizeof(float) + 4095) / 4096 * 4096 + 4096;
+        block = std::aligned_alloc(4096, 6 * stride);
+        float *p[6];
+        for (int a = 0; a < 6; ++a)
+            p[a] = reinterpret_cast<float *>(static_cast<char *>(block) + a * stride + 640 * a % 4096);
+        srcRe = p[0], srcIm = p[1], dstRe = p[2], dstIm = p[3], twRe = p[4], twIm = p[5];
+        std::mt19937 rng(n);
+        std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+        for (std::uint32_t k = 0; k < n; ++k) srcRe[k] = d(rng), srcIm[k] = d(rng);
+        runEntry(tableEntry, static_cast<std::int32_t>(n), srcRe, srcIm, dstRe, dstIm, twRe, twIm, 1);
+    }
+    StaggeredArrays(const StaggeredArrays &) = delete;
+    StaggeredArrays &operator=(const StaggeredArrays &) = delete;
+    ~StaggeredArrays() { std::free(block); }
+};
+
+using Part = void (*)(std::uint32_t n, StaggeredArrays &a);
+
+struct Timed {
+    std::string name;
+    std::function<void(StaggeredArrays &, std::int32_t loops)> run;
+    std::vector<double> ns;
+};
+
+template <class Leaf, class Prefetch = NoPrefetch>
+void leafOnly(std::uint32_t n, StaggeredArrays &a) {
+    Leaf::template run<Prefetch>(n, 0, a.dstRe, a.dstIm, a.twRe, a.twIm);
+}
+
+// One vector pass of quarter-span L over the whole vector, block by block
+// as the network does it on arrays on a 64-byte boundary.
+template <class Prefetch>
+void vectorPass(std::uint32_t n, std::uint32_t L, StaggeredArrays &a) {
+    using Lanes = PairLanes<16>;
+    for (std::uint32_t t = 0; t < n / (4 * L); ++t) {
+        const auto w = radix4::broadcastTriple<Lanes>(a.twRe + 3 * t, a.twIm + 3 * t);
+        for (std::uint32_t p = 4 * L * t; p < 4 * L * t + L; p += Lanes::kFloats)
+            radix4::vectorStep<Lanes, Prefetch>(a.dstRe + p, a.dstIm + p, L, w, p == 0);
+    }
+}
+
+double nsPer(Timed &t, StaggeredArrays &a, std::int32_t loops) {
+    const auto start = std::chrono::steady_clock::now();
+    t.run(a, loops);
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / loops;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    bench::SweepOptions sweep{8, 12, 21};
+    if (!bench::parseSweepOptions(argc, argv, sweep, "", [](const std::string &, const char *) { return false; }))
+        return 2;
+    const Backend &backend = chosenBackend();
+    std::printf("backend %s; staggered arrays; ns per transform, median of %u; share of the entry\n",
+                backend.name, sweep.samples);
+    using PairLeaf3DN = radix4::PairLeaf64Avx512<radix4::Butterfly3DN>;
+    using PairLeaf3DNE = radix4::PairLeaf64Avx512<radix4::Butterfly3DNE>;
+    using SseLeaf = radix4::Leaf64Avx512<radix4::ButterflyWidened<DoubleLanes<8>>, radix4::SseChunkHints>;
+    // The vector passes of the pair networks and the SSE networks differ
+    // only in their hints (lanes.h); the pair lanes stand for both.
+    struct EntryParts {
+        std::uint32_t entry;
+        BitReverseCopyFn copy;
+        NetworkFn network;
+        Part leaf;
+        void (*pass)(std::uint32_t, std::uint32_t, StaggeredArrays &);
+    };
+    const BitReverseCopies &c = backend.copies;
+    const Radix4Networks &r4 = backend.radix4;
+    const EntryParts entries[] = {
+        {0, c.plain, backend.radix2, nullptr, nullptr},
+        {1, c.sseCacheCtl, backend.radix2, nullptr, nullptr},
+        {2, c.plain, r4.sse, leafOnly<SseLeaf>, vectorPass<NoPrefetch>},
+        {3, c.sseCacheCtl, r4.sseCacheCtl, leafOnly<SseLeaf, CacheHints<kSSECacheCtl>>, vectorPass<CacheHints<kSSECacheCtl>>},
+        {4, c.plain, r4.pairs3DN, leafOnly<PairLeaf3DN>, vectorPass<NoPrefetch>},
+        {5, c.cacheCtl3DN, r4.pairs3DNCacheCtl, leafOnly<PairLeaf3DN, CacheHints<k3DNCacheCtl>>, vectorPass<CacheHints<k3DNCacheCtl>>},
+        {6, c.plain, r4.pairs3DNE, leafOnly<PairLeaf3DNE>, vectorPass<NoPrefetch>},
+        {7, c.cacheCtl3DNE, r4.pairs3DNECacheCtl, leafOnly<PairLeaf3DNE, CacheHints<k3DNECacheCtl>>, vectorPass<CacheHints<k3DNECacheCtl>>}};
+    for (unsigned b = sweep.from; b <= sweep.to; b += 2) {
+        const std::uint32_t n = 1u << b;
+        for (const EntryParts &e : entries) {
+            StaggeredArrays a(n, e.entry);
+            std::vector<Timed> parts;
+            parts.push_back({"entry", [&](StaggeredArrays &x, std::int32_t loops) {
+                                 runEntry(e.entry, static_cast<std::int32_t>(n), x.srcRe, x.srcIm, x.dstRe,
+                                          x.dstIm, x.twRe, x.twIm, loops);
+                             }, {}});
+            parts.push_back({"copy", [&](StaggeredArrays &x, std::int32_t loops) {
+                                 for (std::int32_t r = 0; r < loops; ++r)
+                                     e.copy(n, x.srcRe, x.srcIm, x.dstRe, x.dstIm);
+                             }, {}});
+            parts.push_back({"network", [&](StaggeredArrays &x, std::int32_t loops) {
+                                 for (std::int32_t r = 0; r < loops; ++r) e.network(n, x.dstRe, x.dstIm, x.twRe, x.twIm);
+                             }, {}});
+            if (e.leaf != nullptr) {
+                parts.push_back({"leaf", [&](StaggeredArrays &x, std::int32_t loops) {
+                                     for (std::int32_t r = 0; r < loops; ++r) e.leaf(n, x);
+                                 }, {}});
+                for (std::uint32_t L = 64; 4 * L <= n; L *= 4) {
+                    char name[16];
+                    std::snprintf(name, sizeof name, "L%u", unsigned{L});
+                    parts.push_back({name, [&, L](StaggeredArrays &x, std::int32_t loops) {
+                                         for (std::int32_t r = 0; r < loops; ++r) e.pass(n, L, x);
+                                     }, {}});
+                }
+            }
+            const double once = nsPer(parts[0], a, 20);
+            const auto loops = static_cast<std::int32_t>(std::max(1.0, 1e6 / once));
+            for (unsigned s = 0; s < sweep.samples; ++s)
+                for (Timed &t : parts) t.ns.push_back(nsPer(t, a, loops));
+            const double whole = bench::median(parts[0].ns);
+            std::printf("n %5u e%u  entry %8.1f", n, e.entry, whole);
+            for (std::size_t k = 1; k < parts.size(); ++k) {
+                const double m = bench::median(parts[k].ns);
+                std::printf("  %s %7.1f (%4.1f%%)", parts[k].name.c_str(), m, 100 * m / whole);
+            }
+            std::printf("\n");
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
