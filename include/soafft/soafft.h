@@ -108,7 +108,11 @@ SOAFFT_EXPORT void SOAFFT_CALL getEntrySpecs(EntrySpec *specs);
  * infinite. Where a result is NaN (from a NaN or an infinity among the
  * inputs, or sums that overflow into inf - inf), every backend gives a NaN
  * at the same position, but the sign and payload bits of that NaN are not
- * part of the promise and differ between backends. */
+ * part of the promise and differ between backends.
+ *
+ * Stack: a call takes at most about 48 KB of the calling thread's stack (the
+ * radix-4 entries' table in another order, from 1024 to 4096 points, on
+ * x86-64 processors with AVX-512); a host's threads need that much room. */
 SOAFFT_EXPORT void SOAFFT_CALL runEntry(uint32_t entry, int32_t n,
                                         const float *srcRe, const float *srcIm,
                                         float *dstRe, float *dstIm,
