@@ -334,8 +334,9 @@ flags=$(grep -o -w -E 'sse2|avx2|avx512f' /proc/cpuinfo | sort -u | tr '\n' ' ' 
   echo
   echo "## What this run cost"
   echo
-  echo "Wall time of each phase of \`scripts/bench.sh\` (after \`make build\`; plannings"
-  echo "from empty wisdom unless the wisdom files were there):"
+  echo "Wall time of each phase of \`scripts/bench.sh\` (\`make bench\` less its package"
+  echo "check; the builds are incremental and the plannings come from wisdom where an"
+  echo "earlier run left them):"
   echo
   echo '```'
   cat "$out/phases.txt"
