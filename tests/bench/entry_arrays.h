@@ -20,16 +20,30 @@
 namespace bench {
 
 // Source filled from a seed of n, destination and the twiddle table that one
-// call of `tableEntry` leaves.
+// call of `tableEntry` leaves. Paged: each array `offsetBytes` into pages of
+// its own (all at one address modulo 4096); staggered: the six in one block,
+// 640 bytes apart modulo 4096 (as fftbench places them by default).
+enum class Placement { paged, staggered };
+
 struct EntryArrays {
     std::vector<void *> blocks;
     float *srcRe, *srcIm, *dstRe, *dstIm, *twRe, *twIm;
-    EntryArrays(std::uint32_t n, std::size_t offsetBytes, std::uint32_t tableEntry) {
+    EntryArrays(std::uint32_t n, std::size_t offsetBytes, std::uint32_t tableEntry,
+                Placement placement = Placement::paged) {
+        const std::size_t pages = (n * sizeof(float) + offsetBytes + 4095) / 4096 * 4096;
         float *p[6];
-        for (auto &a : p) {
-            void *block = std::aligned_alloc(4096, (n * sizeof(float) + offsetBytes + 4095) / 4096 * 4096);
-            blocks.push_back(block);
-            a = reinterpret_cast<float *>(static_cast<char *>(block) + offsetBytes);
+        if (placement == Placement::staggered) {
+            const std::size_t stride = pages + 4096;
+            blocks.push_back(std::aligned_alloc(4096, 6 * stride));
+            for (int a = 0; a < 6; ++a)
+                p[a] = reinterpret_cast<float *>(static_cast<char *>(blocks[0]) + a * stride +
+                                                 640 * a % 4096 + offsetBytes);
+        } else {
+            for (auto &a : p) {
+                void *block = std::aligned_alloc(4096, pages);
+                blocks.push_back(block);
+                a = reinterpret_cast<float *>(static_cast<char *>(block) + offsetBytes);
+            }
         }
         srcRe = p[0], srcIm = p[1], dstRe = p[2], dstIm = p[3], twRe = p[4], twIm = p[5];
         std::mt19937 rng(n);
@@ -76,9 +90,9 @@ struct SweepOptions {
     unsigned from, to, samples = 11;
 };
 
-// Reads --from B, --to B and --samples S, and hands every other option and
-// its value to `own`, which returns false for one it does not know. False,
-// after the usage line, for a bad command line.
+// Reads --from B, --to B (sizes 2^B, B from 4 to 26) and --samples S, and
+// hands every other option and its value to `own`, which returns false for
+// one it does not know. False, after the usage line, for a bad command line.
 inline bool parseSweepOptions(int argc, char **argv, SweepOptions &options, const char *ownUsage,
                               const std::function<bool(const std::string &, const char *)> &own) {
     for (int i = 1; i < argc; i += 2) {
@@ -94,6 +108,11 @@ inline bool parseSweepOptions(int argc, char **argv, SweepOptions &options, cons
         }
     }
     options.from = std::max(options.from, 4u);
+    if (options.from > 26 || options.to > 26 || options.samples == 0) {
+        std::fprintf(stderr, "%s: --from and --to take B for 2^B points, B at most 26; --samples at least 1\n",
+                     argv[0]);
+        return false;
+    }
     return true;
 }
 

@@ -34,24 +34,9 @@ namespace {
 using namespace soafft;
 
 // The six arrays of one call, 640 bytes apart modulo 4096 in one block.
-struct StaggeredArrays {
-    void *block;
-    float *srcRe, *srcIm, *dstRe, *dstIm, *twRe, *twIm;
-    StaggeredArrays(std::uint32_t n, std::uint32_t tableEntry) {
-        const std::size_t stride = (n * sizeof(float) + 4095) / 4096 * 4096 + 4096;
-        block = std::aligned_alloc(4096, 6 * stride);
-        float *p[6];
-        for (int a = 0; a < 6; ++a)
-            p[a] = reinterpret_cast<float *>(static_cast<char *>(block) + a * stride + 640 * a % 4096);
-        srcRe = p[0], srcIm = p[1], dstRe = p[2], dstIm = p[3], twRe = p[4], twIm = p[5];
-        std::mt19937 rng(n);
-        std::uniform_real_distribution<float> d(-1.0f, 1.0f);
-        for (std::uint32_t k = 0; k < n; ++k) srcRe[k] = d(rng), srcIm[k] = d(rng);
-        runEntry(tableEntry, static_cast<std::int32_t>(n), srcRe, srcIm, dstRe, dstIm, twRe, twIm, 1);
-    }
-    StaggeredArrays(const StaggeredArrays &) = delete;
-    StaggeredArrays &operator=(const StaggeredArrays &) = delete;
-    ~StaggeredArrays() { std::free(block); }
+struct StaggeredArrays : bench::EntryArrays {
+    StaggeredArrays(std::uint32_t n, std::uint32_t tableEntry)
+        : EntryArrays(n, 0, tableEntry, bench::Placement::staggered) {}
 };
 
 using Part = void (*)(std::uint32_t n, StaggeredArrays &a);
