@@ -1,6 +1,8 @@
 // The plain radix-4 entries' bit-reversal copy and their networks' first
-// three passes in one trip, with one 64-point chunk per lane (AVX-512 build,
-// x86-64 backends, 1024 to 4096 points).
+// passes in one trip, with one chunk per lane (AVX-512 build, x86-64
+// backends): three passes on 64-point chunks from 1024 to 4096 points, two
+// on 16-point chunks at 256 and then the other two in registers too
+// (described below for 64; with 16-point chunks read 4 for 6).
 //
 // With n = 2^B points and R = n/64 chunks, point i of chunk C (destination
 // 64C + i) is source point rev6(i) R + rev_{B-6}(C). So for the sixteen
@@ -61,32 +63,46 @@ template <class F>
     }
 }
 
-// The leaf of difRadix4Leaf after ChunkLanes: its passes are done.
+// The leaf of difRadix4Leaf after ChunkLanesOf: its passes, on chunks of
+// Span points, are done.
+template <std::uint32_t Span>
 struct PassesDoneLeaf {
-    static constexpr std::uint32_t kSpan = 64;
+    static constexpr std::uint32_t kSpan = Span;
     template <class Prefetch>
     static void run(std::uint32_t, std::uint32_t, float *, float *, const float *, const float *) {}
 };
 
 // Butterfly: the first pass's (Butterfly3DN, Butterfly3DNE, or
 // ButterflyWidened for the SSE network); Lanes: the network's vector lanes
-// (16 floats).
-template <class Butterfly, class Lanes>
-struct ChunkLanes {
+// (16 floats); Passes: the passes done in the lanes, on chunks of 4^Passes
+// points: 3 (64-point chunks) from 1024 to 4096 points, the vector passes
+// after them; 2 (16-point chunks) at 256, where there are only four of 64
+// points but the whole vector is 32 registers: the two passes after them
+// follow there too (runWhole). (At 512, two passes on 16-point chunks
+// with the rest as vector passes in memory were slower than the copy and
+// the 64-point leaf apart.)
+template <class Butterfly, class Lanes, unsigned Passes>
+struct ChunkLanesOf {
     using F = FloatVec<16>;
     using V = F::V;
-    static constexpr std::uint32_t kSmallest = 1024, kLargest = 4096;
+    static constexpr std::uint32_t kChunk = 1u << (2 * Passes);
+    static constexpr std::uint32_t kSmallest = 16 * kChunk, kLargest = Passes == 3 ? 4096 : 256;
     static bool fits(std::uint32_t n) { return n >= kSmallest && n <= kLargest; }
 
-    // Copy and network `loops` times where n fits (below); false, having
-    // done nothing, where it does not.
-    static bool repeat(std::uint32_t n, const float *srcRe, const float *srcIm, float *dstRe,
+    // Copy and network `loops` times; n fits.
+    static void repeat(std::uint32_t n, const float *srcRe, const float *srcIm, float *dstRe,
                        float *dstIm, const float *twRe, const float *twIm, std::int32_t loops);
 
-    // Per group and array: the first pass's 48 vectors (vector 3t + m:
-    // component m of triple 16C + t), quarter-span 4's 12 (3t + m: of
-    // 4C + t) and quarter-span 16's 3 (m: of C).
-    static constexpr std::uint32_t kFirst = 0, kQuarter4 = 48, kQuarter16 = 60, kGroup = 63;
+    // Per group and array, the pass of quarter-span L's triples: kChunk /
+    // (4L) of them a chunk, from vector tableAt(L) on (vector 3t + m:
+    // component m of the chunk's triple t in that pass).
+    static constexpr std::uint32_t triplesOf(std::uint32_t L) { return kChunk / (4 * L); }
+    static constexpr std::uint32_t tableAt(std::uint32_t L) {
+        std::uint32_t at = 0;
+        for (std::uint32_t k = 1; k < L; k *= 4) at += 3 * triplesOf(k);
+        return at;
+    }
+    static constexpr std::uint32_t kGroup = tableAt(kChunk);
     // Floats, moved as unaligned vectors: a vector-typed stack object
     // needs the stack aligned to 64 bytes, which the Windows x64 build's
     // compiler does not do.
@@ -94,43 +110,43 @@ struct ChunkLanes {
         alignas(64) float v[2][kLargest / kSmallest * kGroup * 16];
     };
 
-    // The copy of src into dst in bit-reversed order and the first three
-    // passes; n fits.
+    // The copy of src into dst in bit-reversed order and the first passes;
+    // n fits.
     static void run(std::uint32_t n, const float *srcRe, const float *srcIm, float *dstRe,
                     float *dstIm, const Table &table) {
         const Geometry g(n);
         const float *const src[2] = {srcRe, srcIm};
         float *const dst[2] = {dstRe, dstIm};
-        std::uint32_t row[64];  // where point i of the chunks starts in the source
-        for (std::uint32_t i = 0; i < 64; ++i) row[i] = g.sourceRow(i);
+        std::uint32_t row[kChunk];  // where point i of the chunks starts in the source
+        for (std::uint32_t i = 0; i < kChunk; ++i) row[i] = g.sourceRow(i);
         for (std::uint32_t h = 0; h < g.groups; ++h) {
             std::uint32_t chunk[16];
             g.chunksOf(h, chunk);
             const float *tw[2] = {table.v[0] + 16 * kGroup * h, table.v[1] + 16 * kGroup * h};
             Points x;
-            for (std::uint32_t t = 0; t < 16; ++t) {
+            for (std::uint32_t t = 0; t < kChunk / 4; ++t) {
                 SplitQuad<Lanes> q;
                 for (std::uint32_t k = 0; k < 4; ++k) {
                     q.re[k] = F::loadUnaligned(src[0] + row[4 * t + k] + 16 * h);
                     q.im[k] = F::loadUnaligned(src[1] + row[4 * t + k] + 16 * h);
                 }
-                Butterfly::template run<Lanes>(q, twiddles(tw, kFirst + 3 * t));
+                Butterfly::template run<Lanes>(q, twiddles(tw, 3 * t));
                 put(x, q, 4 * t, 1);
             }
-            for (std::uint32_t t = 0; t < 4; ++t) {
-                const TwiddleLanes<Lanes> w = twiddles(tw, kQuarter4 + 3 * t);
-                for (std::uint32_t j = 0; j < 4; ++j) step(x, 16 * t + j, 4, w);
-            }
-            const TwiddleLanes<Lanes> w = twiddles(tw, kQuarter16);
-            for (std::uint32_t j = 0; j < 16; ++j) step(x, j, 16, w);
+            for (std::uint32_t L = 4; L < kChunk; L *= 4)
+                for (std::uint32_t t = 0; t < triplesOf(L); ++t) {
+                    const TwiddleLanes<Lanes> w = twiddles(tw, tableAt(L) + 3 * t);
+                    for (std::uint32_t j = 0; j < L; ++j) step(x, 4 * L * t + j, L, w);
+                }
             // Out: rows 16s .. 16s+15 transposed are points 16s .. 16s+15
             // of each chunk.
             for (int part = 0; part < 2; ++part)
-                for (std::uint32_t s = 0; s < 4; ++s) {
+                for (std::uint32_t s = 0; s < kChunk / 16; ++s) {
                     V r[16];
                     for (int l = 0; l < 16; ++l) r[l] = F::loadUnaligned(x.at(part, 16 * s + l));
                     transposeSixteen<F>(r);
-                    for (int l = 0; l < 16; ++l) F::storeUnaligned(dst[part] + 64 * chunk[l] + 16 * s, r[l]);
+                    for (int l = 0; l < 16; ++l)
+                        F::storeUnaligned(dst[part] + kChunk * chunk[l] + 16 * s, r[l]);
                 }
         }
     }
@@ -144,12 +160,14 @@ struct ChunkLanes {
             g.chunksOf(h, chunk);
             for (int part = 0; part < 2; ++part) {
                 float *out = table.v[part] + 16 * kGroup * h;
-                // Sixteen floats from each chunk's triples on: the table
-                // holds 48 R floats, so even the last chunk's reads stay in it.
-                for (std::uint32_t v = 0; v < 3; ++v)
-                    transposeRows(tw[part], chunk, 48, 16 * v, out + 16 * (kFirst + 16 * v), 16);
-                transposeRows(tw[part], chunk, 12, 0, out + 16 * kQuarter4, 12);
-                transposeRows(tw[part], chunk, 3, 0, out + 16 * kQuarter16, 3);
+                // Chunk C's triples of the pass: 3 triplesOf(L) floats from
+                // that many times C on, sixteen columns at a time.
+                for (std::uint32_t L = 1; L < kChunk; L *= 4) {
+                    const std::uint32_t floats = 3 * triplesOf(L);
+                    for (std::uint32_t c = 0; c < floats; c += 16)
+                        transposeRows(tw[part], chunk, floats, c, out + 16 * (tableAt(L) + c),
+                                      floats - c < 16 ? floats - c : 16);
+                }
             }
         }
     }
@@ -157,35 +175,97 @@ struct ChunkLanes {
 private:
     struct Geometry {
         std::uint32_t bits, groups, chunks;
-        explicit Geometry(std::uint32_t n) : bits(0), groups(n / 1024), chunks(n / 64) {
+        explicit Geometry(std::uint32_t n) : bits(0), groups(n / (16 * kChunk)), chunks(n / kChunk) {
             while ((1u << bits) < n) ++bits;
         }
-        static std::uint32_t reversed(std::uint32_t x, std::uint32_t b) {
+        static constexpr std::uint32_t reversed(std::uint32_t x, std::uint32_t b) {
             std::uint32_t r = 0;
             for (std::uint32_t i = 0; i < b; ++i, x >>= 1) r = (r << 1) | (x & 1u);
             return r;
         }
-        std::uint32_t sourceRow(std::uint32_t i) const { return reversed(i, 6) * chunks; }
+        std::uint32_t sourceRow(std::uint32_t i) const { return reversed(i, 2 * Passes) * chunks; }
         void chunksOf(std::uint32_t h, std::uint32_t (&chunk)[16]) const {
-            for (std::uint32_t l = 0; l < 16; ++l) chunk[l] = reversed(16 * h + l, bits - 6);
+            for (std::uint32_t l = 0; l < 16; ++l) chunk[l] = reversed(16 * h + l, bits - 2 * Passes);
         }
     };
 
     // Point i of a group's chunks, real (part 0) and imaginary: one vector
     // each, as floats (see Table).
     struct Points {
-        alignas(64) float v[2][64 * 16];
+        alignas(64) float v[2][kChunk * 16];
         float *at(int part, std::uint32_t i) { return v[part] + 16 * i; }
     };
 
-    // Sixteen rows (chunk l's floats from stride * C(l) + first on),
-    // transposed; the first `keep` columns to out, a vector each.
+    // Every pass at 256 points, all in registers as far as they go: point i of chunk C = rev4(l) is source float 16 rev4(i) + l, the
+    // first two passes lane-wise as in run; after the transposition,
+    // points 16C .. 16C+15 are vector rev4(C), blocks of quarter-span 16
+    // chunks 4b .. 4b+3 (triple b), the last pass's butterflies chunks j,
+    // j+4, j+8, j+12 (triple 0).
+    static void runWhole(const float *srcRe, const float *srcIm, float *dstRe, float *dstIm,
+                         const Table &table, const float *twRe, const float *twIm) {
+        static_assert(kChunk == 16, "one group of sixteen 16-point chunks");
+        const float *const tw[2] = {table.v[0], table.v[1]};
+        V x[2][16];
+        const auto quad = [&](std::uint32_t first, std::uint32_t stride, auto &&operate) {
+            SplitQuad<Lanes> q;
+            for (std::uint32_t k = 0; k < 4; ++k) {
+                q.re[k] = x[0][first + k * stride];
+                q.im[k] = x[1][first + k * stride];
+            }
+            operate(q);
+            for (std::uint32_t k = 0; k < 4; ++k) {
+                x[0][first + k * stride] = q.re[k];
+                x[1][first + k * stride] = q.im[k];
+            }
+        };
+#pragma GCC unroll 16
+        for (std::uint32_t i = 0; i < 16; ++i) {
+            x[0][i] = F::loadUnaligned(srcRe + 16 * Geometry::reversed(i, 4));
+            x[1][i] = F::loadUnaligned(srcIm + 16 * Geometry::reversed(i, 4));
+        }
+#pragma GCC unroll 4
+        for (std::uint32_t t = 0; t < 4; ++t)
+            quad(4 * t, 1, [&](SplitQuad<Lanes> &q) {
+                Butterfly::template run<Lanes>(q, twiddles(tw, 3 * t));
+            });
+        const TwiddleLanes<Lanes> w4 = twiddles(tw, tableAt(4));
+#pragma GCC unroll 4
+        for (std::uint32_t j = 0; j < 4; ++j)
+            quad(j, 4, [&](SplitQuad<Lanes> &q) { butterfly<Lanes>(q, w4); });
+        for (int part = 0; part < 2; ++part) {
+            V r[16];
+#pragma GCC unroll 16
+            for (int l = 0; l < 16; ++l) r[l] = x[part][l];
+            transposeSixteen<F>(r);
+#pragma GCC unroll 16
+            for (std::uint32_t l = 0; l < 16; ++l) x[part][Geometry::reversed(l, 4)] = r[l];
+        }
+#pragma GCC unroll 4
+        for (std::uint32_t b = 0; b < 4; ++b)
+            quad(4 * b, 1, [&](SplitQuad<Lanes> &q) {
+                butterfly<Lanes>(q, broadcastTriple<Lanes>(twRe + 3 * b, twIm + 3 * b));
+            });
+        const TwiddleLanes<Lanes> w0 = broadcastTriple<Lanes>(twRe, twIm);
+#pragma GCC unroll 4
+        for (std::uint32_t j = 0; j < 4; ++j)
+            quad(j, 4, [&](SplitQuad<Lanes> &q) { butterfly<Lanes>(q, w0); });
+#pragma GCC unroll 16
+        for (std::uint32_t c = 0; c < 16; ++c) {
+            F::storeUnaligned(dstRe + 16 * c, x[0][c]);
+            F::storeUnaligned(dstIm + 16 * c, x[1][c]);
+        }
+    }
+
+    // Sixteen rows (chunk l's `width` floats from stride * C(l) + first
+    // on: no read past the chunk's own), transposed; the first `width`
+    // columns to out, a vector each.
     static void transposeRows(const float *tw, const std::uint32_t (&chunk)[16], std::uint32_t stride,
-                              std::uint32_t first, float *out, std::uint32_t keep) {
+                              std::uint32_t first, float *out, std::uint32_t width) {
+        const auto lanes = static_cast<F::Mask>((1u << width) - 1);
         V r[16];
-        for (int l = 0; l < 16; ++l) r[l] = F::loadUnaligned(tw + stride * chunk[l] + first);
+        for (int l = 0; l < 16; ++l) r[l] = F::loadLanes(lanes, tw + stride * chunk[l] + first);
         transposeSixteen<F>(r);
-        for (std::uint32_t c = 0; c < keep; ++c) F::storeUnaligned(out + 16 * c, r[c]);
+        for (std::uint32_t c = 0; c < width; ++c) F::storeUnaligned(out + 16 * c, r[c]);
     }
 
     // The three components of vectors `at` .. at + 2.
@@ -218,19 +298,45 @@ private:
 
 // The table's transposition once, then each repetition in one trip and the
 // network's vector passes.
-template <class Butterfly, class Lanes>
-bool ChunkLanes<Butterfly, Lanes>::repeat(std::uint32_t n, const float *srcRe, const float *srcIm,
-                                          float *dstRe, float *dstIm, const float *twRe,
-                                          const float *twIm, std::int32_t loops) {
-    if (!fits(n)) return false;
+template <class Butterfly, class Lanes, unsigned Passes>
+void ChunkLanesOf<Butterfly, Lanes, Passes>::repeat(std::uint32_t n, const float *srcRe,
+                                                    const float *srcIm, float *dstRe, float *dstIm,
+                                                    const float *twRe, const float *twIm,
+                                                    std::int32_t loops) {
     Table table;
     transposeTable(n, twRe, twIm, table);
     for (std::int32_t i = 0; i < loops; ++i) {
-        run(n, srcRe, srcIm, dstRe, dstIm, table);
-        difRadix4Leaf<PassesDoneLeaf, Lanes, NoPrefetch>(n, dstRe, dstIm, twRe, twIm);
+        if constexpr (Passes == 2) {
+            runWhole(srcRe, srcIm, dstRe, dstIm, table, twRe, twIm);
+        } else {
+            run(n, srcRe, srcIm, dstRe, dstIm, table);
+            difRadix4Leaf<PassesDoneLeaf<kChunk>, Lanes, NoPrefetch>(n, dstRe, dstIm, twRe, twIm);
+        }
     }
-    return true;
 }
+
+// The plain networks' repetitions at 256 points (every pass in registers)
+// and from 1024 to 4096 (copy and first three passes in one trip).
+template <class Butterfly, class Lanes>
+struct ChunkLanes {
+    using Small = ChunkLanesOf<Butterfly, Lanes, 2>;
+    using Large = ChunkLanesOf<Butterfly, Lanes, 3>;
+    static constexpr std::uint32_t kWhole = Small::kSmallest, kSmallest = Large::kSmallest,
+                                   kLargest = Large::kLargest;
+
+    // Copy and network `loops` times where n fits; false, having done
+    // nothing, where it does not.
+    static bool repeat(std::uint32_t n, const float *srcRe, const float *srcIm, float *dstRe,
+                       float *dstIm, const float *twRe, const float *twIm, std::int32_t loops) {
+        if (Small::fits(n))
+            Small::repeat(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
+        else if (Large::fits(n))
+            Large::repeat(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
+        else
+            return false;
+        return true;
+    }
+};
 
 }  // namespace radix4
 }  // namespace SOAFFT_ISA_NS
