@@ -106,22 +106,23 @@ struct ChunkLanesOf {
     // Floats, moved as unaligned vectors: a vector-typed stack object
     // needs the stack aligned to 64 bytes, which the Windows x64 build's
     // compiler does not do.
+    // With them, where point i of the chunks starts in the source and the
+    // chunks of each group, worked out once per call as well.
     struct Table {
         alignas(64) float v[2][kLargest / kSmallest * kGroup * 16];
+        std::uint32_t row[kChunk];
+        std::uint32_t chunk[kLargest / kSmallest][16];
     };
 
     // The copy of src into dst in bit-reversed order and the first passes;
     // n fits.
     static void run(std::uint32_t n, const float *srcRe, const float *srcIm, float *dstRe,
                     float *dstIm, const Table &table) {
-        const Geometry g(n);
         const float *const src[2] = {srcRe, srcIm};
         float *const dst[2] = {dstRe, dstIm};
-        std::uint32_t row[kChunk];  // where point i of the chunks starts in the source
-        for (std::uint32_t i = 0; i < kChunk; ++i) row[i] = g.sourceRow(i);
-        for (std::uint32_t h = 0; h < g.groups; ++h) {
-            std::uint32_t chunk[16];
-            g.chunksOf(h, chunk);
+        const std::uint32_t(&row)[kChunk] = table.row;
+        for (std::uint32_t h = 0; h < n / kSmallest; ++h) {
+            const std::uint32_t(&chunk)[16] = table.chunk[h];
             const float *tw[2] = {table.v[0] + 16 * kGroup * h, table.v[1] + 16 * kGroup * h};
             Points x;
             for (std::uint32_t t = 0; t < kChunk / 4; ++t) {
@@ -155,8 +156,9 @@ struct ChunkLanesOf {
     static void transposeTable(std::uint32_t n, const float *twRe, const float *twIm, Table &table) {
         const Geometry g(n);
         const float *const tw[2] = {twRe, twIm};
+        for (std::uint32_t i = 0; i < kChunk; ++i) table.row[i] = g.sourceRow(i);
         for (std::uint32_t h = 0; h < g.groups; ++h) {
-            std::uint32_t chunk[16];
+            std::uint32_t(&chunk)[16] = table.chunk[h];
             g.chunksOf(h, chunk);
             for (int part = 0; part < 2; ++part) {
                 float *out = table.v[part] + 16 * kGroup * h;
