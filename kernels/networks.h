@@ -22,9 +22,9 @@ struct Radix4NetworkShape {
     // the radix-4 blocks are that large (a 16-point leaf below).
     std::uint32_t pairFloats, pairLeafPoints;
     // The sizes at which the plain networks' repetitions take their copy
-    // along in one trip (Radix4Networks::*Repeats; 0 and 0: none), and the
-    // size at which they do every pass in registers (0: none).
-    std::uint32_t oneTripFrom = 0, oneTripTo = 0, wholeInRegisters = 0;
+    // along in one trip (Radix4Networks::*Repeats; 0 and 0: none), and
+    // those at which they do every pass in registers.
+    std::uint32_t oneTripFrom = 0, oneTripTo = 0, wholeFrom = 0, wholeTo = 0;
 };
 
 // A plain radix-4 entry's repetitions in one function: the bit-reversal

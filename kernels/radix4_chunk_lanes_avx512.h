@@ -1,8 +1,8 @@
 // The plain radix-4 entries' bit-reversal copy and their networks' first
 // passes in one trip, with one chunk per lane (AVX-512 build, x86-64
 // backends): three passes on 64-point chunks from 1024 to 4096 points, two
-// on 16-point chunks at 256 and then the other two in registers too
-// (described below for 64; with 16-point chunks read 4 for 6).
+// on 16-point chunks at 256 and 512 and then the others in registers too
+// (described below for 64; runWhole for 16).
 //
 // With n = 2^B points and R = n/64 chunks, point i of chunk C (destination
 // 64C + i) is source point rev6(i) R + rev_{B-6}(C). So for the sixteen
@@ -76,17 +76,17 @@ struct PassesDoneLeaf {
 // ButterflyWidened for the SSE network); Lanes: the network's vector lanes
 // (16 floats); Passes: the passes done in the lanes, on chunks of 4^Passes
 // points: 3 (64-point chunks) from 1024 to 4096 points, the vector passes
-// after them; 2 (16-point chunks) at 256, where there are only four of 64
-// points but the whole vector is 32 registers: the two passes after them
-// follow there too (runWhole). (At 512, two passes on 16-point chunks
-// with the rest as vector passes in memory were slower than the copy and
-// the 64-point leaf apart.)
+// after them; 2 (16-point chunks) at 256 and 512, where there are only
+// four or eight of 64 points but 256 points are 32 registers: the passes
+// after them follow there too (runWhole). (At 512, two passes on 16-point
+// chunks with the rest as vector passes in memory were slower than the copy
+// and the 64-point leaf apart.)
 template <class Butterfly, class Lanes, unsigned Passes>
 struct ChunkLanesOf {
     using F = FloatVec<16>;
     using V = F::V;
     static constexpr std::uint32_t kChunk = 1u << (2 * Passes);
-    static constexpr std::uint32_t kSmallest = 16 * kChunk, kLargest = Passes == 3 ? 4096 : 256;
+    static constexpr std::uint32_t kSmallest = 16 * kChunk, kLargest = Passes == 3 ? 4096 : 512;
     static bool fits(std::uint32_t n) { return n >= kSmallest && n <= kLargest; }
 
     // Copy and network `loops` times; n fits.
@@ -187,7 +187,9 @@ private:
         }
         std::uint32_t sourceRow(std::uint32_t i) const { return reversed(i, 2 * Passes) * chunks; }
         void chunksOf(std::uint32_t h, std::uint32_t (&chunk)[16]) const {
-            for (std::uint32_t l = 0; l < 16; ++l) chunk[l] = reversed(16 * h + l, bits - 2 * Passes);
+            for (std::uint32_t l = 0; l < 16; ++l)
+                chunk[l] = Passes == 2 ? 16 * h + reversed(pointOfLane(chunks == 32, l), 4)
+                                       : reversed(16 * h + l, bits - 2 * Passes);
         }
     };
 
@@ -198,15 +200,31 @@ private:
         float *at(int part, std::uint32_t i) { return v[part] + 16 * i; }
     };
 
-    // Every pass at 256 points, all in registers as far as they go: point i of chunk C = rev4(l) is source float 16 rev4(i) + l, the
-    // first two passes lane-wise as in run; after the transposition,
-    // points 16C .. 16C+15 are vector rev4(C), blocks of quarter-span 16
-    // chunks 4b .. 4b+3 (triple b), the last pass's butterflies chunks j,
-    // j+4, j+8, j+12 (triple 0).
-    static void runWhole(const float *srcRe, const float *srcIm, float *dstRe, float *dstIm,
-                         const Table &table, const float *twRe, const float *twIm) {
-        static_assert(kChunk == 16, "one group of sixteen 16-point chunks");
-        const float *const tw[2] = {table.v[0], table.v[1]};
+    // Which of the sixteen source floats a row of a 256-point half takes
+    // lands in lane l: all in order at 256; at 512, where a half takes every
+    // other float, as evens/odds of the row's two vectors leave them.
+    static constexpr std::uint32_t pointOfLane(bool halves, std::uint32_t l) {
+        return !halves ? l : (l % 4 < 2 ? 0 : 8) + 2 * (l / 4) + (l & 1);
+    }
+
+    // Every pass at 256 points, and at 512 every radix-4 pass of each half
+    // (block b: the even source points for b = 0, the odd for 1, the
+    // chunks 16b .. 16b+15) and the final radix-2 pass, all in registers as
+    // far as they go. Point i of chunk 16b + rev4(j) is point 16 rev4(i) + j
+    // of the half, and lane l holds j = pointOfLane(l); the first two passes
+    // lane-wise as in run. After the transposition, points 16C .. 16C+15 of
+    // the half are in vector C; blocks of quarter-span 16 are chunks 4k ..
+    // 4k+3 of the half (triple 4b + k), the last radix-4 pass's butterflies
+    // chunks j, j+4, j+8, j+12 (triple b), each triple broadcast as the
+    // vector passes have it. Half 0 is stored; half 1 meets it in the final
+    // pass.
+    template <bool Halves>
+    [[gnu::always_inline]] static void half(std::uint32_t b, const float *srcRe, const float *srcIm,
+                                            float *dstRe, float *dstIm, const Table &table,
+                                            const float *twRe, const float *twIm) {
+        static_assert(kChunk == 16, "sixteen 16-point chunks a half");
+        const float *const tw[2] = {table.v[0] + 16 * kGroup * b, table.v[1] + 16 * kGroup * b};
+        const float *const src[2] = {srcRe, srcIm};
         V x[2][16];
         const auto quad = [&](std::uint32_t first, std::uint32_t stride, auto &&operate) {
             SplitQuad<Lanes> q;
@@ -221,10 +239,16 @@ private:
             }
         };
 #pragma GCC unroll 16
-        for (std::uint32_t i = 0; i < 16; ++i) {
-            x[0][i] = F::loadUnaligned(srcRe + 16 * Geometry::reversed(i, 4));
-            x[1][i] = F::loadUnaligned(srcIm + 16 * Geometry::reversed(i, 4));
-        }
+        for (std::uint32_t i = 0; i < 16; ++i)
+            for (int part = 0; part < 2; ++part) {
+                if constexpr (Halves) {
+                    const float *row = src[part] + 32 * Geometry::reversed(i, 4);
+                    const V lo = F::loadUnaligned(row), hi = F::loadUnaligned(row + 16);
+                    x[part][i] = b == 0 ? F::evens(lo, hi) : F::odds(lo, hi);
+                } else {
+                    x[part][i] = F::loadUnaligned(src[part] + 16 * Geometry::reversed(i, 4));
+                }
+            }
 #pragma GCC unroll 4
         for (std::uint32_t t = 0; t < 4; ++t)
             quad(4 * t, 1, [&](SplitQuad<Lanes> &q) {
@@ -240,22 +264,39 @@ private:
             for (int l = 0; l < 16; ++l) r[l] = x[part][l];
             transposeSixteen<F>(r);
 #pragma GCC unroll 16
-            for (std::uint32_t l = 0; l < 16; ++l) x[part][Geometry::reversed(l, 4)] = r[l];
+            for (std::uint32_t l = 0; l < 16; ++l)
+                x[part][Geometry::reversed(pointOfLane(Halves, l), 4)] = r[l];
         }
 #pragma GCC unroll 4
-        for (std::uint32_t b = 0; b < 4; ++b)
-            quad(4 * b, 1, [&](SplitQuad<Lanes> &q) {
-                butterfly<Lanes>(q, broadcastTriple<Lanes>(twRe + 3 * b, twIm + 3 * b));
+        for (std::uint32_t k = 0; k < 4; ++k) {
+            const std::uint32_t triple = 4 * b + k;
+            quad(4 * k, 1, [&](SplitQuad<Lanes> &q) {
+                butterfly<Lanes>(q, broadcastTriple<Lanes>(twRe + 3 * triple, twIm + 3 * triple));
             });
-        const TwiddleLanes<Lanes> w0 = broadcastTriple<Lanes>(twRe, twIm);
+        }
+        const TwiddleLanes<Lanes> wLast = broadcastTriple<Lanes>(twRe + 3 * b, twIm + 3 * b);
 #pragma GCC unroll 4
         for (std::uint32_t j = 0; j < 4; ++j)
-            quad(j, 4, [&](SplitQuad<Lanes> &q) { butterfly<Lanes>(q, w0); });
+            quad(j, 4, [&](SplitQuad<Lanes> &q) { butterfly<Lanes>(q, wLast); });
+        float *const dst[2] = {dstRe, dstIm};
 #pragma GCC unroll 16
-        for (std::uint32_t c = 0; c < 16; ++c) {
-            F::storeUnaligned(dstRe + 16 * c, x[0][c]);
-            F::storeUnaligned(dstIm + 16 * c, x[1][c]);
-        }
+        for (std::uint32_t c = 0; c < 16; ++c)
+            for (int part = 0; part < 2; ++part) {
+                float *const out = dst[part] + 16 * c;
+                if (b == 0) {
+                    F::storeUnaligned(out, x[part][c]);
+                } else {
+                    const V lower = F::loadUnaligned(out);
+                    F::storeUnaligned(out, Lanes::add(lower, x[part][c]));
+                    F::storeUnaligned(out + 256, Lanes::sub(lower, x[part][c]));
+                }
+            }
+    }
+    static void runWhole(std::uint32_t n, const float *srcRe, const float *srcIm, float *dstRe,
+                         float *dstIm, const Table &table, const float *twRe, const float *twIm) {
+        if (n == 256) return half<false>(0, srcRe, srcIm, dstRe, dstIm, table, twRe, twIm);
+        half<true>(0, srcRe, srcIm, dstRe, dstIm, table, twRe, twIm);
+        half<true>(1, srcRe, srcIm, dstRe, dstIm, table, twRe, twIm);
     }
 
     // Sixteen rows (chunk l's `width` floats from stride * C(l) + first
@@ -309,7 +350,7 @@ void ChunkLanesOf<Butterfly, Lanes, Passes>::repeat(std::uint32_t n, const float
     transposeTable(n, twRe, twIm, table);
     for (std::int32_t i = 0; i < loops; ++i) {
         if constexpr (Passes == 2) {
-            runWhole(srcRe, srcIm, dstRe, dstIm, table, twRe, twIm);
+            runWhole(n, srcRe, srcIm, dstRe, dstIm, table, twRe, twIm);
         } else {
             run(n, srcRe, srcIm, dstRe, dstIm, table);
             difRadix4Leaf<PassesDoneLeaf<kChunk>, Lanes, NoPrefetch>(n, dstRe, dstIm, twRe, twIm);
@@ -317,14 +358,14 @@ void ChunkLanesOf<Butterfly, Lanes, Passes>::repeat(std::uint32_t n, const float
     }
 }
 
-// The plain networks' repetitions at 256 points (every pass in registers)
-// and from 1024 to 4096 (copy and first three passes in one trip).
+// The plain networks' repetitions at 256 and 512 points (every pass in
+// registers) and from 1024 to 4096 (copy and first three passes in one trip).
 template <class Butterfly, class Lanes>
 struct ChunkLanes {
     using Small = ChunkLanesOf<Butterfly, Lanes, 2>;
     using Large = ChunkLanesOf<Butterfly, Lanes, 3>;
-    static constexpr std::uint32_t kWhole = Small::kSmallest, kSmallest = Large::kSmallest,
-                                   kLargest = Large::kLargest;
+    static constexpr std::uint32_t kWholeFrom = Small::kSmallest, kWholeTo = Small::kLargest,
+                                   kSmallest = Large::kSmallest, kLargest = Large::kLargest;
 
     // Copy and network `loops` times where n fits; false, having done
     // nothing, where it does not.

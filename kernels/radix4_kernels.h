@@ -118,7 +118,8 @@ struct Radix4Kernels {
             using OneTrip = typename Profile::template ChunkLanes<Butterfly3DN, PairLanesOf>;
             set.shape.oneTripFrom = OneTrip::kSmallest;
             set.shape.oneTripTo = OneTrip::kLargest;
-            set.shape.wholeInRegisters = OneTrip::kWhole;
+            set.shape.wholeFrom = OneTrip::kWholeFrom;
+            set.shape.wholeTo = OneTrip::kWholeTo;
             set.pairs3DNRepeats = OneTrip::repeat;
             set.pairs3DNERepeats = Profile::template ChunkLanes<Butterfly3DNE, PairLanesOf>::repeat;
             if constexpr (std::is_same_v<SseNetwork<Profile, R>, SseNetworkPackedDouble<Profile, R>>)

@@ -182,9 +182,9 @@ std::string oneTripOf(const Backend &backend, const Entry &entry) {
     if (entry.cacheControl != kNoCacheControl || entry.network.plainRepeats == nullptr ||
         backend.radix4.*entry.network.plainRepeats == nullptr)
         return "";
-    return format("; at %u points copy and every pass in registers, the first two a 16-point "
-                  "chunk per lane",
-                  unsigned{shape.wholeInRegisters}) +
+    return format("; from %u to %u points copy and every pass in registers, the first two a "
+                  "16-point chunk per lane",
+                  unsigned{shape.wholeFrom}, unsigned{shape.wholeTo}) +
            format("; from %u to %u points copy and first three passes in one trip, a 64-point "
                   "chunk per lane",
                   unsigned{shape.oneTripFrom}, unsigned{shape.oneTripTo});

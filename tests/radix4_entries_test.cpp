@@ -163,7 +163,7 @@ TEST(Radix4Entries, PairEntriesExactAtEveryFloatAlignment) {
     const struct {
         std::size_t re, im;
     } placements[] = {{1, 1}, {4, 4}, {8, 8}, {15, 15}, {4, 9}, {0, 2}};
-    for (std::uint32_t n : {16u, 32u, 64u, 128u, 256u, 1024u, 2048u, 4096u, 16384u, 32768u}) {
+    for (std::uint32_t n : {16u, 32u, 64u, 128u, 256u, 512u, 1024u, 2048u, 4096u, 16384u, 32768u}) {
         const FloatVector re = randomFloats(n, 9 * n), im = randomFloats(n, 9 * n + 1);
         for (std::uint32_t entry = 4; entry <= kLastEntry; ++entry) {
             const auto expected = bitsOfAll(model::radix4EntryModel(firstPassOf(entry), re, im));
