@@ -226,7 +226,10 @@ private:
         const float *const tw[2] = {table.v[0] + 16 * kGroup * b, table.v[1] + 16 * kGroup * b};
         const float *const src[2] = {srcRe, srcIm};
         V x[2][16];
-        const auto quad = [&](std::uint32_t first, std::uint32_t stride, auto &&operate) {
+        // The butterflies inline: a call would take their quads through
+        // memory (GCC leaves the widened one out of line otherwise).
+        const auto quad = [&](std::uint32_t first, std::uint32_t stride,
+                              auto &&operate) __attribute__((always_inline)) {
             SplitQuad<Lanes> q;
             for (std::uint32_t k = 0; k < 4; ++k) {
                 q.re[k] = x[0][first + k * stride];
@@ -251,13 +254,15 @@ private:
             }
 #pragma GCC unroll 4
         for (std::uint32_t t = 0; t < 4; ++t)
-            quad(4 * t, 1, [&](SplitQuad<Lanes> &q) {
+            quad(4 * t, 1, [&](SplitQuad<Lanes> &q) __attribute__((always_inline)) {
                 Butterfly::template run<Lanes>(q, twiddles(tw, 3 * t));
             });
         const TwiddleLanes<Lanes> w4 = twiddles(tw, tableAt(4));
 #pragma GCC unroll 4
         for (std::uint32_t j = 0; j < 4; ++j)
-            quad(j, 4, [&](SplitQuad<Lanes> &q) { butterfly<Lanes>(q, w4); });
+            quad(j, 4, [&](SplitQuad<Lanes> &q) __attribute__((always_inline)) {
+                butterfly<Lanes>(q, w4);
+            });
         for (int part = 0; part < 2; ++part) {
             V r[16];
 #pragma GCC unroll 16
@@ -270,14 +275,16 @@ private:
 #pragma GCC unroll 4
         for (std::uint32_t k = 0; k < 4; ++k) {
             const std::uint32_t triple = 4 * b + k;
-            quad(4 * k, 1, [&](SplitQuad<Lanes> &q) {
+            quad(4 * k, 1, [&](SplitQuad<Lanes> &q) __attribute__((always_inline)) {
                 butterfly<Lanes>(q, broadcastTriple<Lanes>(twRe + 3 * triple, twIm + 3 * triple));
             });
         }
         const TwiddleLanes<Lanes> wLast = broadcastTriple<Lanes>(twRe + 3 * b, twIm + 3 * b);
 #pragma GCC unroll 4
         for (std::uint32_t j = 0; j < 4; ++j)
-            quad(j, 4, [&](SplitQuad<Lanes> &q) { butterfly<Lanes>(q, wLast); });
+            quad(j, 4, [&](SplitQuad<Lanes> &q) __attribute__((always_inline)) {
+                butterfly<Lanes>(q, wLast);
+            });
         float *const dst[2] = {dstRe, dstIm};
 #pragma GCC unroll 16
         for (std::uint32_t c = 0; c < 16; ++c)
