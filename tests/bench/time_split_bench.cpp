@@ -1,7 +1,10 @@
 // Where an entry's time goes (AVX-512 compilation): the entry's bit-reversal
 // copy, its network, and for the radix-4 networks the 64-point leaf (first
 // pass and quarter-spans 4 and 16 in registers) and each vector pass after
-// it (quarter-span 64, 256, ...), each timed alone on the entry's arrays, with
+// it (quarter-span 64, 256, ...), for the plain ones also the trip that does
+// the copy and the first three passes together (radix4_chunk_lanes_avx512.h,
+// at every size, though the entries take it only where the profile says),
+// each timed alone on the entry's arrays, with
 // the arrays staggered as fftbench's default layout puts them (six starts
 // 640 bytes apart modulo 4096).
 //
@@ -23,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "kernels/radix4_chunk_lanes_avx512.h"
 #include "kernels/radix4_first_pass_double.h"
 #include "kernels/radix4_pair_leaf64_avx512.h"
 #include "plugin/backend.h"
@@ -64,6 +68,22 @@ void vectorPass(std::uint32_t n, std::uint32_t L, StaggeredArrays &a) {
     }
 }
 
+// The plain entries' copy and first three passes in one trip
+// (radix4_chunk_lanes_avx512.h), the lanes' triples transposed into `table`
+// on the first call.
+template <class Butterfly>
+void trip(std::uint32_t n, StaggeredArrays &a, std::vector<float> &table) {
+    using Trip = radix4::ChunkLanes<Butterfly, PairLanes<16>>;
+    const std::uint32_t floats = Trip::tableFloats(n);
+    if (table.empty()) {
+        table.resize(2 * floats);
+        float *const rows[2] = {table.data(), table.data() + floats};
+        Trip::transposeTable(n, a.twRe, a.twIm, rows);
+    }
+    const float *const lanes[2] = {table.data(), table.data() + floats};
+    Trip::run(n, a.srcRe, a.srcIm, a.dstRe, a.dstIm, lanes);
+}
+
 double nsPer(Timed &t, StaggeredArrays &a, std::int32_t loops) {
     const auto start = std::chrono::steady_clock::now();
     t.run(a, loops);
@@ -90,17 +110,18 @@ int main(int argc, char **argv) {
         NetworkFn network;
         Part leaf;
         void (*pass)(std::uint32_t, std::uint32_t, StaggeredArrays &);
+        void (*trip)(std::uint32_t, StaggeredArrays &, std::vector<float> &) = nullptr;
     };
     const BitReverseCopies &c = backend.copies;
     const Radix4Networks &r4 = backend.radix4;
     const EntryParts entries[] = {
         {0, c.plain, backend.radix2, nullptr, nullptr},
         {1, c.sseCacheCtl, backend.radix2, nullptr, nullptr},
-        {2, c.plain, r4.sse, leafOnly<SseLeaf>, vectorPass<NoPrefetch>},
+        {2, c.plain, r4.sse, leafOnly<SseLeaf>, vectorPass<NoPrefetch>, trip<radix4::ButterflyWidened<DoubleLanes<8>>>},
         {3, c.sseCacheCtl, r4.sseCacheCtl, leafOnly<SseLeaf, CacheHints<kSSECacheCtl>>, vectorPass<CacheHints<kSSECacheCtl>>},
-        {4, c.plain, r4.pairs3DN, leafOnly<PairLeaf3DN>, vectorPass<NoPrefetch>},
+        {4, c.plain, r4.pairs3DN, leafOnly<PairLeaf3DN>, vectorPass<NoPrefetch>, trip<radix4::Butterfly3DN>},
         {5, c.cacheCtl3DN, r4.pairs3DNCacheCtl, leafOnly<PairLeaf3DN, CacheHints<k3DNCacheCtl>>, vectorPass<CacheHints<k3DNCacheCtl>>},
-        {6, c.plain, r4.pairs3DNE, leafOnly<PairLeaf3DNE>, vectorPass<NoPrefetch>},
+        {6, c.plain, r4.pairs3DNE, leafOnly<PairLeaf3DNE>, vectorPass<NoPrefetch>, trip<radix4::Butterfly3DNE>},
         {7, c.cacheCtl3DNE, r4.pairs3DNECacheCtl, leafOnly<PairLeaf3DNE, CacheHints<k3DNECacheCtl>>, vectorPass<CacheHints<k3DNECacheCtl>>}};
     for (unsigned b = sweep.from; b <= sweep.to; b += 2) {
         const std::uint32_t n = 1u << b;
@@ -118,6 +139,12 @@ int main(int argc, char **argv) {
             parts.push_back({"network", [&](StaggeredArrays &x, std::int32_t loops) {
                                  for (std::int32_t r = 0; r < loops; ++r) e.network(n, x.dstRe, x.dstIm, x.twRe, x.twIm);
                              }, {}});
+            if (e.trip != nullptr) {
+                // The chunk-lanes trip alone, its triples transposed once.
+                parts.push_back({"trip", [&, table = std::vector<float>()](StaggeredArrays &x, std::int32_t loops) mutable {
+                                     for (std::int32_t r = 0; r < loops; ++r) e.trip(n, x, table);
+                                 }, {}});
+            }
             if (e.leaf != nullptr) {
                 parts.push_back({"leaf", [&](StaggeredArrays &x, std::int32_t loops) {
                                      for (std::int32_t r = 0; r < loops; ++r) e.leaf(n, x);
