@@ -93,15 +93,11 @@ struct ChunkLanes {
     struct Table {
         alignas(64) float v[2][kLargest / kSmallest * kGroup * 16];
     };
-    // Floats of each array of the lanes' triples at n points (a Table's
-    // rows, or as many elsewhere for larger n).
-    static constexpr std::uint32_t tableFloats(std::uint32_t n) { return n / 1024 * kGroup * 16; }
 
     // The copy of src into dst in bit-reversed order and the first three
-    // passes; n a power of two from kSmallest on, table[0] and table[1] the
-    // lanes' triples (transposeTable).
+    // passes; n fits.
     static void run(std::uint32_t n, const float *srcRe, const float *srcIm, float *dstRe,
-                    float *dstIm, const float *const (&table)[2]) {
+                    float *dstIm, const Table &table) {
         const Geometry g(n);
         const float *const src[2] = {srcRe, srcIm};
         float *const dst[2] = {dstRe, dstIm};
@@ -110,7 +106,7 @@ struct ChunkLanes {
         for (std::uint32_t h = 0; h < g.groups; ++h) {
             std::uint32_t chunk[16];
             g.chunksOf(h, chunk);
-            const float *tw[2] = {table[0] + 16 * kGroup * h, table[1] + 16 * kGroup * h};
+            const float *tw[2] = {table.v[0] + 16 * kGroup * h, table.v[1] + 16 * kGroup * h};
             Points x;
             for (std::uint32_t t = 0; t < 16; ++t) {
                 SplitQuad<Lanes> q;
@@ -139,17 +135,15 @@ struct ChunkLanes {
         }
     }
 
-    // The lanes' triples from the table of n/4 triples, tableFloats(n) to
-    // each of table[0] and table[1]; n as for run.
-    static void transposeTable(std::uint32_t n, const float *twRe, const float *twIm,
-                               float *const (&table)[2]) {
+    // The lanes' triples from the table of n/4 triples; n fits.
+    static void transposeTable(std::uint32_t n, const float *twRe, const float *twIm, Table &table) {
         const Geometry g(n);
         const float *const tw[2] = {twRe, twIm};
         for (std::uint32_t h = 0; h < g.groups; ++h) {
             std::uint32_t chunk[16];
             g.chunksOf(h, chunk);
             for (int part = 0; part < 2; ++part) {
-                float *out = table[part] + 16 * kGroup * h;
+                float *out = table.v[part] + 16 * kGroup * h;
                 // Sixteen floats from each chunk's triples on: the table
                 // holds 48 R floats, so even the last chunk's reads stay in it.
                 for (std::uint32_t v = 0; v < 3; ++v)
@@ -230,11 +224,9 @@ bool ChunkLanes<Butterfly, Lanes>::repeat(std::uint32_t n, const float *srcRe, c
                                           const float *twIm, std::int32_t loops) {
     if (!fits(n)) return false;
     Table table;
-    float *const rows[2] = {table.v[0], table.v[1]};
-    transposeTable(n, twRe, twIm, rows);
-    const float *const lanes[2] = {rows[0], rows[1]};
+    transposeTable(n, twRe, twIm, table);
     for (std::int32_t i = 0; i < loops; ++i) {
-        run(n, srcRe, srcIm, dstRe, dstIm, lanes);
+        run(n, srcRe, srcIm, dstRe, dstIm, table);
         difRadix4Leaf<PassesDoneLeaf, Lanes, NoPrefetch>(n, dstRe, dstIm, twRe, twIm);
     }
     return true;

@@ -1,9 +1,9 @@
 // Where an entry's time goes (AVX-512 compilation): the entry's bit-reversal
 // copy, its network, and for the radix-4 networks the 64-point leaf (first
 // pass and quarter-spans 4 and 16 in registers) and each vector pass after
-// it (quarter-span 64, 256, ...), for the plain ones also the trip that does
-// the copy and the first three passes together (radix4_chunk_lanes_avx512.h,
-// at every size, though the entries take it only where the profile says),
+// it (quarter-span 64, 256, ...), for the plain ones from 1024 to 4096 points
+// also the trip that does the copy and the first three passes together
+// (radix4_chunk_lanes_avx512.h),
 // each timed alone on the entry's arrays, with
 // the arrays staggered as fftbench's default layout puts them (six starts
 // 640 bytes apart modulo 4096).
@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -69,19 +70,17 @@ void vectorPass(std::uint32_t n, std::uint32_t L, StaggeredArrays &a) {
 }
 
 // The plain entries' copy and first three passes in one trip
-// (radix4_chunk_lanes_avx512.h), the lanes' triples transposed into `table`
-// on the first call.
+// (radix4_chunk_lanes_avx512.h), its lanes' triples transposed into `table`
+// on the first call; only at the sizes its table holds.
 template <class Butterfly>
-void trip(std::uint32_t n, StaggeredArrays &a, std::vector<float> &table) {
+void trip(std::uint32_t n, StaggeredArrays &a, std::shared_ptr<void> &table) {
     using Trip = radix4::ChunkLanes<Butterfly, PairLanes<16>>;
-    const std::uint32_t floats = Trip::tableFloats(n);
-    if (table.empty()) {
-        table.resize(2 * floats);
-        float *const rows[2] = {table.data(), table.data() + floats};
-        Trip::transposeTable(n, a.twRe, a.twIm, rows);
+    if (!table) {
+        auto lanes = std::make_shared<typename Trip::Table>();
+        Trip::transposeTable(n, a.twRe, a.twIm, *lanes);
+        table = lanes;
     }
-    const float *const lanes[2] = {table.data(), table.data() + floats};
-    Trip::run(n, a.srcRe, a.srcIm, a.dstRe, a.dstIm, lanes);
+    Trip::run(n, a.srcRe, a.srcIm, a.dstRe, a.dstIm, *static_cast<const typename Trip::Table *>(table.get()));
 }
 
 double nsPer(Timed &t, StaggeredArrays &a, std::int32_t loops) {
@@ -110,7 +109,7 @@ int main(int argc, char **argv) {
         NetworkFn network;
         Part leaf;
         void (*pass)(std::uint32_t, std::uint32_t, StaggeredArrays &);
-        void (*trip)(std::uint32_t, StaggeredArrays &, std::vector<float> &) = nullptr;
+        void (*trip)(std::uint32_t, StaggeredArrays &, std::shared_ptr<void> &) = nullptr;
     };
     const BitReverseCopies &c = backend.copies;
     const Radix4Networks &r4 = backend.radix4;
@@ -139,9 +138,9 @@ int main(int argc, char **argv) {
             parts.push_back({"network", [&](StaggeredArrays &x, std::int32_t loops) {
                                  for (std::int32_t r = 0; r < loops; ++r) e.network(n, x.dstRe, x.dstIm, x.twRe, x.twIm);
                              }, {}});
-            if (e.trip != nullptr) {
+            if (e.trip != nullptr && n >= 1024 && n <= 4096) {
                 // The chunk-lanes trip alone, its triples transposed once.
-                parts.push_back({"trip", [&, table = std::vector<float>()](StaggeredArrays &x, std::int32_t loops) mutable {
+                parts.push_back({"trip", [&, table = std::shared_ptr<void>()](StaggeredArrays &x, std::int32_t loops) mutable {
                                      for (std::int32_t r = 0; r < loops; ++r) e.trip(n, x, table);
                                  }, {}});
             }
