@@ -1,7 +1,10 @@
 // Where an entry's time goes (AVX-512 compilation): the entry's bit-reversal
 // copy, its network, and for the radix-4 networks the 64-point leaf (first
 // pass and quarter-spans 4 and 16 in registers) and each vector pass after
-// it (quarter-span 64, 256, ...), each timed alone on the entry's arrays, with
+// it (quarter-span 64, 256, ...), for the plain ones from 1024 to 4096 points
+// also the trip that does the copy and the first three passes together
+// (radix4_chunk_lanes_avx512.h),
+// each timed alone on the entry's arrays, with
 // the arrays staggered as fftbench's default layout puts them (six starts
 // 640 bytes apart modulo 4096).
 //
@@ -19,10 +22,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "kernels/radix4_chunk_lanes_avx512.h"
 #include "kernels/radix4_first_pass_double.h"
 #include "kernels/radix4_pair_leaf64_avx512.h"
 #include "plugin/backend.h"
@@ -64,6 +69,20 @@ void vectorPass(std::uint32_t n, std::uint32_t L, StaggeredArrays &a) {
     }
 }
 
+// The plain entries' copy and first three passes in one trip
+// (radix4_chunk_lanes_avx512.h), its lanes' triples transposed into `table`
+// on the first call; only at the sizes its table holds.
+template <class Butterfly>
+void trip(std::uint32_t n, StaggeredArrays &a, std::shared_ptr<void> &table) {
+    using Trip = radix4::ChunkLanes<Butterfly, PairLanes<16>>;
+    if (!table) {
+        auto lanes = std::make_shared<typename Trip::Table>();
+        Trip::transposeTable(n, a.twRe, a.twIm, *lanes);
+        table = lanes;
+    }
+    Trip::run(n, a.srcRe, a.srcIm, a.dstRe, a.dstIm, *static_cast<const typename Trip::Table *>(table.get()));
+}
+
 double nsPer(Timed &t, StaggeredArrays &a, std::int32_t loops) {
     const auto start = std::chrono::steady_clock::now();
     t.run(a, loops);
@@ -90,17 +109,18 @@ int main(int argc, char **argv) {
         NetworkFn network;
         Part leaf;
         void (*pass)(std::uint32_t, std::uint32_t, StaggeredArrays &);
+        void (*trip)(std::uint32_t, StaggeredArrays &, std::shared_ptr<void> &) = nullptr;
     };
     const BitReverseCopies &c = backend.copies;
     const Radix4Networks &r4 = backend.radix4;
     const EntryParts entries[] = {
         {0, c.plain, backend.radix2, nullptr, nullptr},
         {1, c.sseCacheCtl, backend.radix2, nullptr, nullptr},
-        {2, c.plain, r4.sse, leafOnly<SseLeaf>, vectorPass<NoPrefetch>},
+        {2, c.plain, r4.sse, leafOnly<SseLeaf>, vectorPass<NoPrefetch>, trip<radix4::ButterflyWidened<DoubleLanes<8>>>},
         {3, c.sseCacheCtl, r4.sseCacheCtl, leafOnly<SseLeaf, CacheHints<kSSECacheCtl>>, vectorPass<CacheHints<kSSECacheCtl>>},
-        {4, c.plain, r4.pairs3DN, leafOnly<PairLeaf3DN>, vectorPass<NoPrefetch>},
+        {4, c.plain, r4.pairs3DN, leafOnly<PairLeaf3DN>, vectorPass<NoPrefetch>, trip<radix4::Butterfly3DN>},
         {5, c.cacheCtl3DN, r4.pairs3DNCacheCtl, leafOnly<PairLeaf3DN, CacheHints<k3DNCacheCtl>>, vectorPass<CacheHints<k3DNCacheCtl>>},
-        {6, c.plain, r4.pairs3DNE, leafOnly<PairLeaf3DNE>, vectorPass<NoPrefetch>},
+        {6, c.plain, r4.pairs3DNE, leafOnly<PairLeaf3DNE>, vectorPass<NoPrefetch>, trip<radix4::Butterfly3DNE>},
         {7, c.cacheCtl3DNE, r4.pairs3DNECacheCtl, leafOnly<PairLeaf3DNE, CacheHints<k3DNECacheCtl>>, vectorPass<CacheHints<k3DNECacheCtl>>}};
     for (unsigned b = sweep.from; b <= sweep.to; b += 2) {
         const std::uint32_t n = 1u << b;
@@ -118,6 +138,12 @@ int main(int argc, char **argv) {
             parts.push_back({"network", [&](StaggeredArrays &x, std::int32_t loops) {
                                  for (std::int32_t r = 0; r < loops; ++r) e.network(n, x.dstRe, x.dstIm, x.twRe, x.twIm);
                              }, {}});
+            if (e.trip != nullptr && n >= 1024 && n <= 4096) {
+                // The chunk-lanes trip alone, its triples transposed once.
+                parts.push_back({"trip", [&, table = std::shared_ptr<void>()](StaggeredArrays &x, std::int32_t loops) mutable {
+                                     for (std::int32_t r = 0; r < loops; ++r) e.trip(n, x, table);
+                                 }, {}});
+            }
             if (e.leaf != nullptr) {
                 parts.push_back({"leaf", [&](StaggeredArrays &x, std::int32_t loops) {
                                      for (std::int32_t r = 0; r < loops; ++r) e.leaf(n, x);
