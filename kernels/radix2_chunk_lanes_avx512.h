@@ -56,6 +56,7 @@ struct ChunkLanes {
     struct Table {
         alignas(64) float v[2][kMostGroups * 63 * 16];
         std::uint64_t own[kMostGroups][63];
+        F::Mask chunkLane[kMostGroups][4];  // the lane of chunk 0 .. 3, or none
         bool special[kMostGroups];
         // Where point i of the chunks starts in the source; chunk C(l) of
         // each group.
@@ -119,6 +120,9 @@ private:
             std::uint32_t(&chunk)[16] = table.chunk[h];
             g.chunksOf(h, chunk);
             markOwnForms<P>(chunk, table.own[h], table.special[h]);
+            for (std::uint32_t c = 0; c < 4; ++c) table.chunkLane[h][c] = 0;
+            for (std::uint32_t l = 0; l < 16; ++l)
+                if (chunk[l] < 4) table.chunkLane[h][chunk[l]] = static_cast<F::Mask>(1u << l);
             for (int part = 0; part < 2; ++part) {
                 float *out = table.v[part] + 16 * (P - 1) * h;
                 for (std::uint32_t span = 1; span < P; span *= 2) {
@@ -164,17 +168,30 @@ private:
     struct Group {
         const float *tw[2];
         const std::uint64_t *own;
+        const F::Mask *chunkLane;
         V c;  // T[2]'s real part, the factor of the eighth forms
     };
 
-    // Butterfly of span S, block j of each lane's chunk, on a and b.
-    template <std::uint32_t P, bool Special>
+    // Butterfly of span S, block j of each lane's chunk, on a and b. Where
+    // span and j are constants once the loops are unrolled (Constant), the
+    // forms that chunks 0 .. 3 may need are known without a branch: each is
+    // put in its chunk's lane (none, where the chunk is in another group).
+    template <std::uint32_t P, bool Special, bool Constant>
     [[gnu::always_inline]] static void butterfly(C &a, C &b, std::uint32_t span, std::uint32_t j, const Group &g) {
         const std::uint32_t at = 16 * (offsetOf<P>(span) + j);
         const C w{F::loadUnaligned(g.tw[0] + at), F::loadUnaligned(g.tw[1] + at)};
         const C sum = add(a, b);
         C low = GeneralForm<F>{w}(a, b);
-        if constexpr (Special) {
+        if constexpr (Special && Constant) {
+#pragma GCC unroll 4
+            for (std::uint32_t chunk = 0; chunk < 4; ++chunk) {
+                const std::uint32_t q = P / (2 * span) * chunk + j;
+                if (span < 4 || q >= 4) continue;
+                const C form = ownForm(q, g.c, a, b);
+                const F::Mask lane = g.chunkLane[chunk];
+                low = {F::blend(lane, low.re, form.re), F::blend(lane, low.im, form.im)};
+            }
+        } else if constexpr (Special) {
             const std::uint64_t own = g.own[offsetOf<P>(span) + j];
             if (own != 0) low = withOwnForms(own, g.c, a, b, low);
         }
@@ -200,17 +217,19 @@ private:
         }
     }
 
-    // The passes with spans d, 2d, .. (M/2) d on points base + m d, m < M.
-    template <std::uint32_t P, bool Special, std::uint32_t M>
-    [[gnu::always_inline]] static void passes(C (&x)[M], std::uint32_t base, std::uint32_t d,
-                                              const Group &g) {
+    // The passes with spans D, 2D, .. (M/2) D on points base + m D, m < M.
+    // With D = 8 and base < 8 every block number is (8m) / 2S, a constant.
+    template <std::uint32_t P, bool Special, std::uint32_t D, std::uint32_t M>
+    [[gnu::always_inline]] static void passes(C (&x)[M], std::uint32_t base, const Group &g) {
+        constexpr bool kConstant = D == 8;
 #pragma GCC unroll 4
         for (std::uint32_t k = 1; k < M; k *= 2)
 #pragma GCC unroll 8
             for (std::uint32_t m = 0; m < M; ++m)
                 if ((m & k) == 0) {
-                    const std::uint32_t span = k * d;
-                    butterfly<P, Special>(x[m], x[m + k], span, (base + m * d) / (2 * span), g);
+                    const std::uint32_t span = k * D;
+                    const std::uint32_t j = kConstant ? m * D / (2 * span) : (base + m * D) / (2 * span);
+                    butterfly<P, Special, kConstant>(x[m], x[m + k], span, j, g);
                 }
     }
 
@@ -251,13 +270,13 @@ private:
             for (std::uint32_t m = 0; m < 8; ++m)
                 x[m] = {F::loadUnaligned(srcRe + row[base + m] + 16 * h),
                         F::loadUnaligned(srcIm + row[base + m] + 16 * h)};
-            passes<P, Special>(x, base, 1, g);
+            passes<P, Special, 1>(x, base, g);
             store(x, points, base, 1);
         }
         for (std::uint32_t j = 0; j < 8; ++j) {
             C x[P / 8];
             load(x, points, j, 8);
-            passes<P, Special>(x, j, 8, g);
+            passes<P, Special, 8>(x, j, g);
             store(x, points, j, 8);
         }
     }
@@ -273,7 +292,7 @@ private:
         for (std::uint32_t h = 0; h < n / P / 16; ++h) {
             const std::uint32_t(&chunk)[16] = table.chunk[h];
             const Group g{{table.v[0] + 16 * (P - 1) * h, table.v[1] + 16 * (P - 1) * h},
-                          table.own[h], F::broadcast(twRe + 2)};
+                          table.own[h], table.chunkLane[h], F::broadcast(twRe + 2)};
             if (table.special[h]) group<P, true>(row, h, srcRe, srcIm, points, g);
             else group<P, false>(row, h, srcRe, srcIm, points, g);
             // Out: rows 16s .. 16s+15 transposed are points 16s .. 16s+15
