@@ -49,14 +49,12 @@ struct ChunkLanes {
     // The lanes' twiddles of every group: per group and array, for each
     // span S = 1 .. P/2 the P/2S vectors of blocks j = 0 .. P/2S - 1 (from
     // vector P - P/S on), P - 1 in all (floats, moved as unaligned vectors:
-    // see radix4::ChunkLanes::Table). Beside each vector the lanes whose
-    // block q < 4 has a form of its own: bits 16q .. 16q + 15, one a lane;
-    // and whether the group has any.
+    // see radix4::ChunkLanes::Table). Beside them the lane of each of
+    // chunks 0 .. 3 in the group, and whether it holds any.
     static constexpr std::uint32_t kMostGroups = kLargest / 1024;
     struct Table {
         alignas(64) float v[2][kMostGroups * 63 * 16];
-        std::uint64_t own[kMostGroups][63];
-        F::Mask chunkLane[kMostGroups][4];  // the lane of chunk 0 .. 3, or none
+        F::Mask chunkLane[kMostGroups][4];  // one bit, or none
         bool special[kMostGroups];
         // Where point i of the chunks starts in the source; chunk C(l) of
         // each group.
@@ -119,10 +117,13 @@ private:
         for (std::uint32_t h = 0; h < g.groups; ++h) {
             std::uint32_t(&chunk)[16] = table.chunk[h];
             g.chunksOf(h, chunk);
-            markOwnForms<P>(chunk, table.own[h], table.special[h]);
+            table.special[h] = false;
             for (std::uint32_t c = 0; c < 4; ++c) table.chunkLane[h][c] = 0;
             for (std::uint32_t l = 0; l < 16; ++l)
-                if (chunk[l] < 4) table.chunkLane[h][chunk[l]] = static_cast<F::Mask>(1u << l);
+                if (chunk[l] < 4) {
+                    table.chunkLane[h][chunk[l]] = static_cast<F::Mask>(1u << l);
+                    table.special[h] = true;
+                }
             for (int part = 0; part < 2; ++part) {
                 float *out = table.v[part] + 16 * (P - 1) * h;
                 for (std::uint32_t span = 1; span < P; span *= 2) {
@@ -134,22 +135,6 @@ private:
                 }
             }
         }
-    }
-
-    // Blocks q < 4 lie in chunks 0 .. 3 (q = (P / 2S) C + j); from span 4
-    // on they have forms of their own.
-    template <std::uint32_t P>
-    static void markOwnForms(const std::uint32_t (&chunk)[16], std::uint64_t (&own)[63], bool &any) {
-        any = false;
-        for (std::uint32_t v = 0; v < P - 1; ++v) own[v] = 0;
-        for (std::uint32_t span = 4; span < P; span *= 2)
-            for (std::uint32_t l = 0; l < 16; ++l)
-                for (std::uint32_t j = 0; j < P / (2 * span); ++j) {
-                    const std::uint32_t q = P / (2 * span) * chunk[l] + j;
-                    if (q >= 4) continue;
-                    own[offsetOf<P>(span) + j] |= std::uint64_t{1} << (16 * q + l);
-                    any = true;
-                }
     }
 
     // Sixteen rows (chunk l's floats from stride * C(l) + first on, `keep`
@@ -164,25 +149,25 @@ private:
         for (std::uint32_t c = 0; c < keep; ++c) F::storeUnaligned(out + 16 * c, r[c]);
     }
 
-    // One group's twiddles and lanes with forms of their own.
+    // One group's twiddles and the lanes of chunks 0 .. 3.
     struct Group {
         const float *tw[2];
-        const std::uint64_t *own;
         const F::Mask *chunkLane;
         V c;  // T[2]'s real part, the factor of the eighth forms
     };
 
-    // Butterfly of span S, block j of each lane's chunk, on a and b. Where
-    // span and j are constants once the loops are unrolled (Constant), the
-    // forms that chunks 0 .. 3 may need are known without a branch: each is
-    // put in its chunk's lane (none, where the chunk is in another group).
-    template <std::uint32_t P, bool Special, bool Constant>
+    // Butterfly of span S, block j of each lane's chunk, on a and b. In a
+    // group that holds one of chunks 0 .. 3 (Special), the forms they may
+    // need are put in their lanes (in none, where the chunk is in another
+    // group); span and j are constants once the loops are unrolled, so
+    // which forms those are is known without a branch.
+    template <std::uint32_t P, bool Special>
     [[gnu::always_inline]] static void butterfly(C &a, C &b, std::uint32_t span, std::uint32_t j, const Group &g) {
         const std::uint32_t at = 16 * (offsetOf<P>(span) + j);
         const C w{F::loadUnaligned(g.tw[0] + at), F::loadUnaligned(g.tw[1] + at)};
         const C sum = add(a, b);
         C low = GeneralForm<F>{w}(a, b);
-        if constexpr (Special && Constant) {
+        if constexpr (Special) {
 #pragma GCC unroll 4
             for (std::uint32_t chunk = 0; chunk < 4; ++chunk) {
                 const std::uint32_t q = P / (2 * span) * chunk + j;
@@ -191,22 +176,9 @@ private:
                 const F::Mask lane = g.chunkLane[chunk];
                 low = {F::blend(lane, low.re, form.re), F::blend(lane, low.im, form.im)};
             }
-        } else if constexpr (Special) {
-            const std::uint64_t own = g.own[offsetOf<P>(span) + j];
-            if (own != 0) low = withOwnForms(own, g.c, a, b, low);
         }
         a = sum;
         b = low;
-    }
-    [[gnu::always_inline]] static C withOwnForms(std::uint64_t own, V c, C a, C b, C low) {
-#pragma GCC unroll 4
-        for (std::uint32_t q = 0; q < 4; ++q) {
-            const auto lanes = static_cast<F::Mask>(own >> 16 * q);
-            if (lanes == 0) continue;
-            const C form = ownForm(q, c, a, b);
-            low = {F::blend(lanes, low.re, form.re), F::blend(lanes, low.im, form.im)};
-        }
-        return low;
     }
     [[gnu::always_inline]] static C ownForm(std::uint32_t q, V c, C a, C b) {
         switch (q) {
@@ -218,7 +190,8 @@ private:
     }
 
     // The passes with spans D, 2D, .. (M/2) D on points base + m D, m < M.
-    // With D = 8 and base < 8 every block number is (8m) / 2S, a constant.
+    // With D = 8 and base < 8 every block number is (8m) / 2S, a constant
+    // (with D = 1, base is one once the caller's loop is unrolled).
     template <std::uint32_t P, bool Special, std::uint32_t D, std::uint32_t M>
     [[gnu::always_inline]] static void passes(C (&x)[M], std::uint32_t base, const Group &g) {
         constexpr bool kConstant = D == 8;
@@ -229,7 +202,7 @@ private:
                 if ((m & k) == 0) {
                     const std::uint32_t span = k * D;
                     const std::uint32_t j = kConstant ? m * D / (2 * span) : (base + m * D) / (2 * span);
-                    butterfly<P, Special, kConstant>(x[m], x[m + k], span, j, g);
+                    butterfly<P, Special>(x[m], x[m + k], span, j, g);
                 }
     }
 
@@ -264,6 +237,7 @@ private:
     template <std::uint32_t P, bool Special>
     static void group(const std::uint32_t (&row)[64], std::uint32_t h, const float *srcRe,
                       const float *srcIm, Points &points, const Group &g) {
+#pragma GCC unroll 8
         for (std::uint32_t base = 0; base < P; base += 8) {
             C x[8];
 #pragma GCC unroll 8
@@ -292,7 +266,7 @@ private:
         for (std::uint32_t h = 0; h < n / P / 16; ++h) {
             const std::uint32_t(&chunk)[16] = table.chunk[h];
             const Group g{{table.v[0] + 16 * (P - 1) * h, table.v[1] + 16 * (P - 1) * h},
-                          table.own[h], table.chunkLane[h], F::broadcast(twRe + 2)};
+                          table.chunkLane[h], F::broadcast(twRe + 2)};
             if (table.special[h]) group<P, true>(row, h, srcRe, srcIm, points, g);
             else group<P, false>(row, h, srcRe, srcIm, points, g);
             // Out: rows 16s .. 16s+15 transposed are points 16s .. 16s+15
