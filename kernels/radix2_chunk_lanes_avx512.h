@@ -282,6 +282,10 @@ private:
     }
 };
 
+// With the group's points (8 KB) it stays within the stack that soafft.h
+// promises.
+static_assert(sizeof(ChunkLanes::Table) <= 40 * 1024);
+
 }  // namespace radix2
 }  // namespace SOAFFT_ISA_NS
 }  // namespace soafft
