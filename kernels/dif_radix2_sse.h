@@ -45,10 +45,13 @@
 #include "kernels/lanes.h"
 #include "kernels/networks.h"
 #include "kernels/peeled_head.h"
+#include "kernels/radix2_forms.h"
 
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
 namespace {
+
+using namespace radix2;
 
 // Spans 1 and 2 on W/4 groups of eight positions p0 .. p7 at re/im (2W
 // positions). Span 1: pairs (p0, p1), (p2, p3), (p4, p5), (p6, p7) with
@@ -103,56 +106,6 @@ void spansOneAndTwo(float *__restrict re, float *__restrict im, const float *twR
     for (; p < first + count; p += 8)
         spansOneAndTwoGroups<4>(re + p, im + p, twRe + p / 2, twIm + p / 2, twRe + p / 4,
                                 twIm + p / 4);
-}
-
-// The butterfly forms of the passes with span 4 and more, on vectors F.
-// Each gives the new value of the b half from the old a and b; the a half
-// always gets a + b.
-
-// Twiddle 1.
-template <class F>
-struct UnitForm {
-    Complex<F> operator()(Complex<F> a, Complex<F> b) const { return sub(a, b); }
-};
-
-// Twiddle −i: (ai − bi, br − ar), no product.
-template <class F>
-struct MinusIForm {
-    Complex<F> operator()(Complex<F> a, Complex<F> b) const {
-        return {F::sub(a.im, b.im), F::sub(b.re, a.re)};
-    }
-};
-
-// Twiddle c·(1 − i): ((dr + di)·c, (di − dr)·c), the sum rounded before the product.
-template <class F>
-struct EighthForm {
-    typename F::V c;
-    Complex<F> operator()(Complex<F> a, Complex<F> b) const {
-        const auto dr = F::sub(a.re, b.re), di = F::sub(a.im, b.im);
-        return {F::mul(F::add(dr, di), c), F::mul(F::sub(di, dr), c)};
-    }
-};
-
-// Twiddle c·(−1 − i): with u = br − ar and v = bi − ai, ((u − v)·c, (u + v)·c).
-template <class F>
-struct ThreeEighthsForm {
-    typename F::V c;
-    Complex<F> operator()(Complex<F> a, Complex<F> b) const {
-        const auto u = F::sub(b.re, a.re), v = F::sub(b.im, a.im);
-        return {F::mul(F::sub(u, v), c), F::mul(F::add(u, v), c)};
-    }
-};
-
-// Any other twiddle: w, in practice T[q] in every lane.
-template <class F>
-struct GeneralForm {
-    Complex<F> w;
-    Complex<F> operator()(Complex<F> a, Complex<F> b) const { return mulComplex(sub(a, b), w); }
-};
-
-template <class F>
-inline GeneralForm<F> generalForm(const float *twRe, const float *twIm, std::size_t q) {
-    return {{F::broadcast(twRe + q), F::broadcast(twIm + q)}};
 }
 
 template <class F>
@@ -369,23 +322,31 @@ constexpr std::size_t kOuterPoints = std::size_t{1} << 16;  // 512 KiB of data
 
 }  // namespace
 
-// In the 64-bit Windows DLL every pass is inlined here
-// (dispatch/inline_internal_calls.h).
+// The passes from span `first` on (1, or a power of two up to kInnerPoints
+// whose smaller spans are done). In the 64-bit Windows DLL every pass is
+// inlined here (dispatch/inline_internal_calls.h).
 template <unsigned W>
-SOAFFT_INLINE_INTERNAL_CALLS void difRadix2_SSE(std::uint32_t n, float *dstRe, float *dstIm,
-                                                const float *twRe, const float *twIm) {
+SOAFFT_INLINE_INTERNAL_CALLS void difRadix2From(std::uint32_t n, std::uint32_t first, float *dstRe,
+                                                float *dstIm, const float *twRe,
+                                                const float *twIm) {
     const std::size_t size = n;
     if (size <= kInnerPoints) {
-        runPasses<W>(dstRe, dstIm, twRe, twIm, 0, size, 1, size);
+        runPasses<W>(dstRe, dstIm, twRe, twIm, 0, size, first, size);
         return;
     }
     const std::size_t outer = size < kOuterPoints ? size : kOuterPoints;
     for (std::size_t segment = 0; segment < size; segment += outer) {
         for (std::size_t inner = segment; inner < segment + outer; inner += kInnerPoints)
-            runPasses<W>(dstRe, dstIm, twRe, twIm, inner, kInnerPoints, 1, kInnerPoints);
+            runPasses<W>(dstRe, dstIm, twRe, twIm, inner, kInnerPoints, first, kInnerPoints);
         runPasses<W>(dstRe, dstIm, twRe, twIm, segment, outer, kInnerPoints, outer);
     }
     if (outer < size) runPasses<W>(dstRe, dstIm, twRe, twIm, 0, size, kOuterPoints, size);
+}
+
+template <unsigned W>
+SOAFFT_INLINE_INTERNAL_CALLS void difRadix2_SSE(std::uint32_t n, float *dstRe, float *dstIm,
+                                                const float *twRe, const float *twIm) {
+    difRadix2From<W>(n, 1, dstRe, dstIm, twRe, twIm);
 }
 
 }  // namespace SOAFFT_ISA_NS

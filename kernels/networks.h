@@ -27,10 +27,11 @@ struct Radix4NetworkShape {
     std::uint32_t oneTripFrom = 0, oneTripTo = 0, wholeFrom = 0, wholeTo = 0;
 };
 
-// A plain radix-4 entry's repetitions in one function: the bit-reversal
-// copy of src into dst and the network, `loops` times, with the table of
-// n/4 triples; false, having done nothing, for a size it leaves to the copy
-// and the network apart.
+// A plain entry's repetitions in one function: the bit-reversal copy of
+// src into dst and the network, `loops` times, with the network's table (a
+// radix-4 entry's n/4 triples, the radix-2 entry's reordered lower half);
+// false, having done nothing, for a size it leaves to the copy and the
+// network apart.
 using Radix4RepeatFn = bool (*)(std::uint32_t n, const float *srcRe, const float *srcIm,
                                 float *dstRe, float *dstIm, const float *twRe,
                                 const float *twIm, std::int32_t loops);
@@ -61,6 +62,11 @@ inline namespace SOAFFT_ISA_NS {
 template <unsigned W>
 void difRadix2_SSE(std::uint32_t n, float *dstRe, float *dstIm, const float *twRe,
                    const float *twIm);
+// The same passes from span `first` on, where the smaller ones are done
+// (first a power of two, at most 4096 and at most n).
+template <unsigned W>
+void difRadix2From(std::uint32_t n, std::uint32_t first, float *dstRe, float *dstIm,
+                   const float *twRe, const float *twIm);
 }  // namespace SOAFFT_ISA_NS
 
 }  // namespace soafft

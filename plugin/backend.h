@@ -35,6 +35,10 @@ struct Backend {
     // The radix-2 network of both radix-2 entries (their cache control is
     // the copy's).
     NetworkFn radix2;
+    // The plain radix-2 entry's repetitions with its copy in one trip, from
+    // radix2OneTripFrom to radix2OneTripTo points (null, 0 and 0: none).
+    Radix4RepeatFn radix2Repeats = nullptr;
+    std::uint32_t radix2OneTripFrom = 0, radix2OneTripTo = 0;
     Radix4Networks radix4;
     Radix4TableFn radix4Table;
     SseFirstPass sseFirstPass;

@@ -4,6 +4,8 @@
 // (soafft_add_isa_library).
 #pragma once
 
+#include <type_traits>
+
 #include "kernels/networks.h"
 #include "kernels/radix4_kernels.h"
 #include "plugin/backend.h"
@@ -21,16 +23,24 @@ template <Isa isa>
 constexpr Backend x86_64BackendOf(const char *name) {
     static_assert(isa == Isa::SOAFFT_ISA, "a backend compiled with another set's options");
     using P = Profile<isa>;
-    return {.name = name,
-            .isa = isa,
-            .copies = kBitReverseCopiesOf<P>,
-            .radix2 = difRadix2_SSE<P::kFloatLanes>,
-            .radix4 = Radix4Kernels<P>::networks(),
-            .radix4Table = prepareRadix4Twiddles,
-            .sseFirstPass = SseFirstPass::packedDouble};
+    Backend backend{.name = name,
+                    .isa = isa,
+                    .copies = kBitReverseCopiesOf<P>,
+                    .radix2 = difRadix2_SSE<P::kFloatLanes>,
+                    .radix4 = Radix4Kernels<P>::networks(),
+                    .radix4Table = prepareRadix4Twiddles,
+                    .sseFirstPass = SseFirstPass::packedDouble};
+    if constexpr (!std::is_void_v<typename P::Radix2ChunkLanes>) {
+        using OneTrip = typename P::Radix2ChunkLanes;
+        backend.radix2Repeats = OneTrip::repeat;
+        backend.radix2OneTripFrom = OneTrip::kSmallest;
+        backend.radix2OneTripTo = OneTrip::kLargest;
+    }
+    return backend;
 }
 
-// The same as the 32-bit build composes it: the radix-4 table from fsin and
+// The same as the 32-bit build composes it: no one-trip radix-2 repetitions
+// (their chunk lanes need 32 registers), the radix-4 table from fsin and
 // fcos, the SSE radix-4 networks' first pass in x87 arithmetic whenever the
 // caller's x87 or SSE control state would make the packed-double pass
 // differ from it, and the radix-4 networks scheduled for the registers of
@@ -42,6 +52,8 @@ constexpr Backend x86_32BackendOf(const char *name) {
     Backend backend = x86_64BackendOf<isa>(name);
     backend.radix4 = Radix4Kernels<P, P::kX86_32Registers>::template networks<
         CacheHints, SseNetworkX87WhereNeeded>();
+    backend.radix2Repeats = nullptr;
+    backend.radix2OneTripFrom = backend.radix2OneTripTo = 0;
     backend.radix4Table = buildRadix4TwiddlesX87;
     backend.sseFirstPass = SseFirstPass::x87WhereNeeded;
     return backend;

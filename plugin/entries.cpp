@@ -118,6 +118,9 @@ void runSlot(const Backend &backend, std::uint32_t slot, std::int32_t n, const f
     if (entry.network.plain == nullptr) {
         reorderRadix2Twiddles(count, twRe, twIm, copy);
         network = backend.radix2;
+        if (entry.cacheControl == kNoCacheControl && backend.radix2Repeats != nullptr &&
+            backend.radix2Repeats(count, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops))
+            return;
     } else {
         backend.radix4Table(count, twRe, twIm);
         network = backend.radix4.*radix4MemberOf(entry);
@@ -178,8 +181,15 @@ std::string firstPassOf(const Backend &backend, const NetworkRole &network) {
 
 // Where copy and network run as one trip (kernels/radix4_chunk_lanes_avx512.h).
 std::string oneTripOf(const Backend &backend, const Entry &entry) {
+    if (entry.cacheControl != kNoCacheControl) return "";
+    if (entry.network.plain == nullptr) {
+        if (backend.radix2Repeats == nullptr) return "";
+        return format("; from %u to %u points copy and the passes inside each chunk (spans 1 to "
+                      "8, 16 or 32) in one trip, a 16-, 32- or 64-point chunk per lane",
+                      unsigned{backend.radix2OneTripFrom}, unsigned{backend.radix2OneTripTo});
+    }
     const Radix4NetworkShape &shape = backend.radix4.shape;
-    if (entry.cacheControl != kNoCacheControl || entry.network.plainRepeats == nullptr ||
+    if (entry.network.plainRepeats == nullptr ||
         backend.radix4.*entry.network.plainRepeats == nullptr)
         return "";
     return format("; from %u to %u points copy and every pass in registers, the first two a "

@@ -10,6 +10,9 @@ inline namespace SOAFFT_ISA_NS {
 template void difRadix2_SSE<Profile<Isa::SOAFFT_ISA>::kFloatLanes>(std::uint32_t, float *,
                                                                    float *, const float *,
                                                                    const float *);
+template void difRadix2From<Profile<Isa::SOAFFT_ISA>::kFloatLanes>(std::uint32_t, std::uint32_t,
+                                                                   float *, float *,
+                                                                   const float *, const float *);
 
 }  // namespace SOAFFT_ISA_NS
 }  // namespace soafft

@@ -187,7 +187,7 @@ class NamedSlot : public ::testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(NamedSlot, PreparesTableThenCopiesAndTransforms) {
     const SlotPlan plan = planOf(GetParam());
-    for (std::uint32_t n : {16u, 32u, 64u, 1024u, 4096u}) {
+    for (std::uint32_t n : {16u, 32u, 64u, 256u, 512u, 1024u, 2048u, 4096u}) {
         SCOPED_TRACE(::testing::Message() << describeSlot(GetParam()) << ", n " << n);
         CallArrays arrays(n);
         const auto before = arrays.snapshot();

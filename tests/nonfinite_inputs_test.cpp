@@ -84,7 +84,7 @@ TEST(SpecialValues, EveryBackendAgreesExceptOnTheBitsOfNaNs) {
         if (processorRuns(b->isa)) backends.push_back(b);
     if (backends.size() < 2) GTEST_SKIP() << "one backend on this processor";
     for (std::uint32_t slot = 0; slot < 8; ++slot)
-        for (std::uint32_t n : {16u, 32u, 64u, 512u, 2048u})
+        for (std::uint32_t n : {16u, 32u, 64u, 256u, 512u, 2048u, 4096u})
             for (const Case &c : kCases) {
                 const auto first = run(*backends.front(), slot, n, c);
                 const bool nonFinite = std::any_of(first.begin(), first.end(),

@@ -111,8 +111,9 @@ SOAFFT_EXPORT void SOAFFT_CALL getEntrySpecs(EntrySpec *specs);
  * part of the promise and differ between backends.
  *
  * Stack: a call takes at most about 48 KB of the calling thread's stack (the
- * radix-4 entries' table in another order, from 1024 to 4096 points, on
- * x86-64 processors with AVX-512); a host's threads need that much room. */
+ * table in another order: the radix-4 entries' from 1024 to 4096 points, the
+ * plain radix-2 entry's from 256 to 4096, on x86-64 processors with
+ * AVX-512); a host's threads need that much room. */
 SOAFFT_EXPORT void SOAFFT_CALL runEntry(uint32_t entry, int32_t n,
                                         const float *srcRe, const float *srcIm,
                                         float *dstRe, float *dstIm,

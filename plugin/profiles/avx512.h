@@ -6,6 +6,7 @@
 #pragma once
 
 #include "kernels/lanes.h"
+#include "kernels/radix2_chunk_lanes_avx512.h"
 #include "kernels/radix4_chunk_lanes_avx512.h"
 #include "kernels/radix4_first_pass_double.h"
 #include "kernels/radix4_pair_leaf64_avx512.h"
@@ -28,14 +29,18 @@ struct Profile<Isa::avx512> {
     using SseLeaf =
         radix4::Leaf64Avx512<radix4::ButterflyWidened<DoubleLanes>, radix4::SseChunkHints, R>;
     // In 64-bit mode's 32 registers, from 1024 to 4096 points, the plain
-    // networks' copy and first three passes in one trip, one 64-point
-    // chunk a lane; 32-bit mode has eight.
+    // radix-4 networks' copy and first three passes in one trip, one
+    // 64-point chunk a lane; from 256 to 4096 points the plain radix-2
+    // entry's copy and its passes inside 16- to 64-point chunks likewise.
+    // 32-bit mode has eight.
 #if defined(__x86_64__)
     template <class Butterfly, class Lanes>
     using ChunkLanes = radix4::ChunkLanes<Butterfly, Lanes>;
+    using Radix2ChunkLanes = radix2::ChunkLanes;
 #else
     template <class Butterfly, class Lanes>
     using ChunkLanes = void;
+    using Radix2ChunkLanes = void;
 #endif
     using Transpose = reorder::TransposeAVX512;
     using RegisterCopy = reorder::CopyInRegisters<128>;

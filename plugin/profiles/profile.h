@@ -14,6 +14,8 @@
 //   ChunkLanes<B, L>    where the plain networks' repetitions take the copy
 //                       along (one 64-point chunk a lane, copy and first
 //                       passes in one trip), or void;
+//   Radix2ChunkLanes    the same for the plain radix-2 entry (its copy and
+//                       the passes inside each chunk in one trip), or void;
 //   Transpose           the bit-reversal copies' 16 x 16 tile transposer;
 //   RegisterCopy        the copies of small vectors whole in registers
 //                       (its largest size is the limit), or void;

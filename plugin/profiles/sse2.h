@@ -20,6 +20,7 @@ struct Profile<Isa::sse2> {
     using Transpose = reorder::TransposeSSE2;
     template <class Butterfly, class Lanes>
     using ChunkLanes = void;
+    using Radix2ChunkLanes = void;
     using RegisterCopy = void;
     static constexpr Registers kX86_32Registers = Registers::eight;
 };

@@ -1,0 +1,291 @@
+// The plain radix-2 entry's bit-reversal copy and its network's passes
+// inside a chunk in one trip, with one chunk per lane (AVX-512 build, x86-64
+// backends, 256 to 4096 points).
+//
+// With n = 2^B points cut into R = n/P chunks of P points (P = 16 at 256
+// points, 32 at 512, 64 from 1024 up, so that there are at least sixteen),
+// point i of chunk C (destination P C + i) is source point rev(i) R +
+// rev(C), the first reversal over the bits of P, the second over those of
+// R. So for the sixteen chunks C(l) = rev(16h + l), l = 0 .. 15 (group h),
+// point i of all of them is the sixteen source floats from rev(i) R + 16h
+// on, lane l of chunk C(l): one load, no lane moved. Every butterfly of
+// the passes with spans 1 .. P/2 lies inside a chunk, so those passes work
+// across vectors, lane by lane. Only the chunks' way out moves lanes:
+// 16 x 16 transpositions put each chunk's points back in its P places.
+//
+// A butterfly of span S in block q gets the network's form for q
+// (radix2_forms.h): the product by the table's T[q] for spans 1 and 2 and
+// for q >= 4, a form of its own for q < 4 from span 4 on. In a chunk the
+// blocks of span S are q = (P / 2S) C + j, so lane l needs T[(P / 2S) C(l)
+// + j]: the runner transposes those once per call (Table), as it reorders
+// the table once, and every repetition reads them from there. Blocks q < 4
+// lie in chunks 0 .. 3 only; the groups that hold one of them compute the
+// product for every lane and put the own form's result in that chunk's
+// lane. Each lane performs exactly the operations of the network on the
+// same operands, so the destination gets the same bits; the network's own
+// passes (difRadix2From) do the spans from P on.
+#pragma once
+
+#include <cstdint>
+
+#include "dispatch/isa.h"
+#include "kernels/networks.h"
+#include "kernels/radix2_forms.h"
+#include "kernels/radix4_chunk_lanes_avx512.h"
+#include "simd/avx512.h"
+#include "simd/vec.h"
+
+namespace soafft {
+inline namespace SOAFFT_ISA_NS {
+namespace radix2 {
+
+struct ChunkLanes {
+    using F = FloatVec<16>;
+    using V = F::V;
+    using C = Complex<F>;
+    static constexpr std::uint32_t kSmallest = 256, kLargest = 4096;
+    static bool fits(std::uint32_t n) { return n >= kSmallest && n <= kLargest; }
+
+    // The lanes' twiddles of every group: per group and array, for each
+    // span S = 1 .. P/2 the P/2S vectors of blocks j = 0 .. P/2S - 1 (from
+    // vector P - P/S on), P - 1 in all (floats, moved as unaligned vectors:
+    // see radix4::ChunkLanes::Table). Beside them the lane of each of
+    // chunks 0 .. 3 in the group, and whether it holds any.
+    static constexpr std::uint32_t kMostGroups = kLargest / 1024;
+    struct Table {
+        alignas(64) float v[2][kMostGroups * 63 * 16];
+        F::Mask chunkLane[kMostGroups][4];  // one bit, or none
+        bool special[kMostGroups];
+        // Where point i of the chunks starts in the source; chunk C(l) of
+        // each group.
+        std::uint32_t row[64], chunk[kMostGroups][16];
+    };
+
+    // Copy and network `loops` times where n fits; false, having done
+    // nothing, where it does not.
+    static bool repeat(std::uint32_t n, const float *srcRe, const float *srcIm, float *dstRe,
+                       float *dstIm, const float *twRe, const float *twIm, std::int32_t loops) {
+        if (!fits(n)) return false;
+        if (n == 256) return repeatOf<16>(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
+        if (n == 512) return repeatOf<32>(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
+        return repeatOf<64>(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
+    }
+
+private:
+    template <std::uint32_t P>
+    static bool repeatOf(std::uint32_t n, const float *srcRe, const float *srcIm, float *dstRe,
+                         float *dstIm, const float *twRe, const float *twIm, std::int32_t loops) {
+        Table table;
+        transposeTable<P>(n, twRe, twIm, table);
+        for (std::int32_t i = 0; i < loops; ++i) {
+            run<P>(n, srcRe, srcIm, dstRe, dstIm, twRe, table);
+            difRadix2From<16>(n, P, dstRe, dstIm, twRe, twIm);
+
+        }
+        return true;
+    }
+
+    static std::uint32_t reversed(std::uint32_t x, std::uint32_t bits) {
+        std::uint32_t r = 0;
+        for (std::uint32_t i = 0; i < bits; ++i, x >>= 1) r = (r << 1) | (x & 1u);
+        return r;
+    }
+    static std::uint32_t bitsOf(std::uint32_t x) {
+        std::uint32_t b = 0;
+        while ((1u << b) < x) ++b;
+        return b;
+    }
+
+    // The chunks of group h (see the top).
+    struct Geometry {
+        std::uint32_t chunks, groups, chunkBits;
+        Geometry(std::uint32_t n, std::uint32_t P) : chunks(n / P), groups(n / P / 16), chunkBits(bitsOf(n / P)) {}
+        void chunksOf(std::uint32_t h, std::uint32_t (&chunk)[16]) const {
+            for (std::uint32_t l = 0; l < 16; ++l) chunk[l] = reversed(16 * h + l, chunkBits);
+        }
+    };
+
+    // First vector of span S's blocks in a group's P - 1.
+    template <std::uint32_t P>
+    static constexpr std::uint32_t offsetOf(std::uint32_t span) { return P - P / span; }
+
+    template <std::uint32_t P>
+    static void transposeTable(std::uint32_t n, const float *twRe, const float *twIm, Table &table) {
+        const Geometry g(n, P);
+        const float *const tw[2] = {twRe, twIm};
+        for (std::uint32_t i = 0; i < P; ++i) table.row[i] = reversed(i, bitsOf(P)) * g.chunks;
+        for (std::uint32_t h = 0; h < g.groups; ++h) {
+            std::uint32_t(&chunk)[16] = table.chunk[h];
+            g.chunksOf(h, chunk);
+            table.special[h] = false;
+            for (std::uint32_t c = 0; c < 4; ++c) table.chunkLane[h][c] = 0;
+            for (std::uint32_t l = 0; l < 16; ++l)
+                if (chunk[l] < 4) {
+                    table.chunkLane[h][chunk[l]] = static_cast<F::Mask>(1u << l);
+                    table.special[h] = true;
+                }
+            for (int part = 0; part < 2; ++part) {
+                float *out = table.v[part] + 16 * (P - 1) * h;
+                for (std::uint32_t span = 1; span < P; span *= 2) {
+                    const std::uint32_t blocks = P / (2 * span);
+                    for (std::uint32_t first = 0; first < blocks; first += 16)
+                        transposeRows(tw[part], chunk, blocks, first,
+                                      out + 16 * (offsetOf<P>(span) + first),
+                                      blocks - first < 16 ? blocks - first : 16);
+                }
+            }
+        }
+    }
+
+    // Sixteen rows (chunk l's floats from stride * C(l) + first on, `keep`
+    // of them: nothing past the table's n/2 is read), transposed; the first
+    // `keep` columns to out, a vector each.
+    static void transposeRows(const float *tw, const std::uint32_t (&chunk)[16], std::uint32_t stride,
+                              std::uint32_t first, float *out, std::uint32_t keep) {
+        const F::Mask lanes = static_cast<F::Mask>((1u << keep) - 1u);
+        V r[16];
+        for (int l = 0; l < 16; ++l) r[l] = F::loadLanes(lanes, tw + stride * chunk[l] + first);
+        radix4::transposeSixteen<F>(r);
+        for (std::uint32_t c = 0; c < keep; ++c) F::storeUnaligned(out + 16 * c, r[c]);
+    }
+
+    // One group's twiddles and the lanes of chunks 0 .. 3.
+    struct Group {
+        const float *tw[2];
+        const F::Mask *chunkLane;
+        V c;  // T[2]'s real part, the factor of the eighth forms
+    };
+
+    // Butterfly of span S, block j of each lane's chunk, on a and b. In a
+    // group that holds one of chunks 0 .. 3 (Special), the forms they may
+    // need are put in their lanes (in none, where the chunk is in another
+    // group); span and j are constants once the loops are unrolled, so
+    // which forms those are is known without a branch.
+    template <std::uint32_t P, bool Special>
+    [[gnu::always_inline]] static void butterfly(C &a, C &b, std::uint32_t span, std::uint32_t j, const Group &g) {
+        const std::uint32_t at = 16 * (offsetOf<P>(span) + j);
+        const C w{F::loadUnaligned(g.tw[0] + at), F::loadUnaligned(g.tw[1] + at)};
+        const C sum = add(a, b);
+        C low = GeneralForm<F>{w}(a, b);
+        if constexpr (Special) {
+#pragma GCC unroll 4
+            for (std::uint32_t chunk = 0; chunk < 4; ++chunk) {
+                const std::uint32_t q = P / (2 * span) * chunk + j;
+                if (span < 4 || q >= 4) continue;
+                const C form = ownForm(q, g.c, a, b);
+                const F::Mask lane = g.chunkLane[chunk];
+                low = {F::blend(lane, low.re, form.re), F::blend(lane, low.im, form.im)};
+            }
+        }
+        a = sum;
+        b = low;
+    }
+    [[gnu::always_inline]] static C ownForm(std::uint32_t q, V c, C a, C b) {
+        switch (q) {
+            case 0: return UnitForm<F>{}(a, b);
+            case 1: return MinusIForm<F>{}(a, b);
+            case 2: return EighthForm<F>{c}(a, b);
+            default: return ThreeEighthsForm<F>{c}(a, b);
+        }
+    }
+
+    // The passes with spans D, 2D, .. (M/2) D on points base + m D, m < M.
+    // With D = 8 and base < 8 every block number is (8m) / 2S, a constant
+    // (with D = 1, base is one once the caller's loop is unrolled).
+    template <std::uint32_t P, bool Special, std::uint32_t D, std::uint32_t M>
+    [[gnu::always_inline]] static void passes(C (&x)[M], std::uint32_t base, const Group &g) {
+        constexpr bool kConstant = D == 8;
+#pragma GCC unroll 4
+        for (std::uint32_t k = 1; k < M; k *= 2)
+#pragma GCC unroll 8
+            for (std::uint32_t m = 0; m < M; ++m)
+                if ((m & k) == 0) {
+                    const std::uint32_t span = k * D;
+                    const std::uint32_t j = kConstant ? m * D / (2 * span) : (base + m * D) / (2 * span);
+                    butterfly<P, Special>(x[m], x[m + k], span, j, g);
+                }
+    }
+
+    // Point i of a group's chunks, real (part 0) and imaginary: one vector
+    // each, as floats.
+    struct Points {
+        alignas(64) float v[2][64 * 16];
+        float *at(int part, std::uint32_t i) { return v[part] + 16 * i; }
+    };
+
+    template <std::uint32_t M>
+    [[gnu::always_inline]] static void load(C (&x)[M], Points &points, std::uint32_t first,
+                                            std::uint32_t stride) {
+#pragma GCC unroll 8
+        for (std::uint32_t m = 0; m < M; ++m)
+            x[m] = {F::loadUnaligned(points.at(0, first + m * stride)),
+                    F::loadUnaligned(points.at(1, first + m * stride))};
+    }
+    template <std::uint32_t M>
+    [[gnu::always_inline]] static void store(const C (&x)[M], Points &points, std::uint32_t first,
+                                             std::uint32_t stride) {
+#pragma GCC unroll 8
+        for (std::uint32_t m = 0; m < M; ++m) {
+            F::storeUnaligned(points.at(0, first + m * stride), x[m].re);
+            F::storeUnaligned(points.at(1, first + m * stride), x[m].im);
+        }
+    }
+
+    // Spans 1, 2 and 4 on eight points of the chunks at a time, straight
+    // from the source; then the spans 8 .. P/2 on the P/8 points j, j + 8,
+    // .. of the chunks at a time.
+    template <std::uint32_t P, bool Special>
+    static void group(const std::uint32_t (&row)[64], std::uint32_t h, const float *srcRe,
+                      const float *srcIm, Points &points, const Group &g) {
+#pragma GCC unroll 8
+        for (std::uint32_t base = 0; base < P; base += 8) {
+            C x[8];
+#pragma GCC unroll 8
+            for (std::uint32_t m = 0; m < 8; ++m)
+                x[m] = {F::loadUnaligned(srcRe + row[base + m] + 16 * h),
+                        F::loadUnaligned(srcIm + row[base + m] + 16 * h)};
+            passes<P, Special, 1>(x, base, g);
+            store(x, points, base, 1);
+        }
+        for (std::uint32_t j = 0; j < 8; ++j) {
+            C x[P / 8];
+            load(x, points, j, 8);
+            passes<P, Special, 8>(x, j, g);
+            store(x, points, j, 8);
+        }
+    }
+
+    // The copy of src into dst in bit-reversed order and the passes with
+    // spans 1 .. P/2; n fits.
+    template <std::uint32_t P>
+    static void run(std::uint32_t n, const float *srcRe, const float *srcIm, float *dstRe,
+                    float *dstIm, const float *twRe, const Table &table) {
+        float *const dst[2] = {dstRe, dstIm};
+        const std::uint32_t(&row)[64] = table.row;
+        Points points;
+        for (std::uint32_t h = 0; h < n / P / 16; ++h) {
+            const std::uint32_t(&chunk)[16] = table.chunk[h];
+            const Group g{{table.v[0] + 16 * (P - 1) * h, table.v[1] + 16 * (P - 1) * h},
+                          table.chunkLane[h], F::broadcast(twRe + 2)};
+            if (table.special[h]) group<P, true>(row, h, srcRe, srcIm, points, g);
+            else group<P, false>(row, h, srcRe, srcIm, points, g);
+            // Out: rows 16s .. 16s+15 transposed are points 16s .. 16s+15
+            // of each chunk.
+            for (int part = 0; part < 2; ++part)
+                for (std::uint32_t s = 0; s < P / 16; ++s) {
+                    V r[16];
+                    for (int l = 0; l < 16; ++l) r[l] = F::loadUnaligned(points.at(part, 16 * s + l));
+                    radix4::transposeSixteen<F>(r);
+                    for (int l = 0; l < 16; ++l) F::storeUnaligned(dst[part] + P * chunk[l] + 16 * s, r[l]);
+                }
+        }
+    }
+};
+
+// With the group's points (8 KB) it stays within the stack that soafft.h
+// promises.
+static_assert(sizeof(ChunkLanes::Table) <= 40 * 1024);
+
+}  // namespace radix2
+}  // namespace SOAFFT_ISA_NS
+}  // namespace soafft
