@@ -74,7 +74,7 @@ void vectorPass(std::uint32_t n, std::uint32_t L, StaggeredArrays &a) {
 // on the first call; only at the sizes its table holds.
 template <class Butterfly>
 void trip(std::uint32_t n, StaggeredArrays &a, std::shared_ptr<void> &table) {
-    using Trip = radix4::ChunkLanes<Butterfly, PairLanes<16>>;
+    using Trip = typename radix4::ChunkLanes<Butterfly, PairLanes<16>>::Large;
     if (!table) {
         auto lanes = std::make_shared<typename Trip::Table>();
         Trip::transposeTable(n, a.twRe, a.twIm, *lanes);
