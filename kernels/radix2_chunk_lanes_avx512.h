@@ -32,6 +32,7 @@
 #include "kernels/networks.h"
 #include "kernels/radix2_forms.h"
 #include "kernels/radix4_chunk_lanes_avx512.h"
+#include "reorder/bit_reversed_index.h"
 #include "simd/avx512.h"
 #include "simd/vec.h"
 
@@ -85,23 +86,12 @@ private:
         return true;
     }
 
-    static std::uint32_t reversed(std::uint32_t x, std::uint32_t bits) {
-        std::uint32_t r = 0;
-        for (std::uint32_t i = 0; i < bits; ++i, x >>= 1) r = (r << 1) | (x & 1u);
-        return r;
-    }
-    static std::uint32_t bitsOf(std::uint32_t x) {
-        std::uint32_t b = 0;
-        while ((1u << b) < x) ++b;
-        return b;
-    }
-
     // The chunks of group h (see the top).
     struct Geometry {
         std::uint32_t chunks, groups, chunkBits;
-        Geometry(std::uint32_t n, std::uint32_t P) : chunks(n / P), groups(n / P / 16), chunkBits(bitsOf(n / P)) {}
+        Geometry(std::uint32_t n, std::uint32_t P) : chunks(n / P), groups(n / P / 16), chunkBits(log2Of(n / P)) {}
         void chunksOf(std::uint32_t h, std::uint32_t (&chunk)[16]) const {
-            for (std::uint32_t l = 0; l < 16; ++l) chunk[l] = reversed(16 * h + l, chunkBits);
+            for (std::uint32_t l = 0; l < 16; ++l) chunk[l] = reverseBits(16 * h + l, chunkBits);
         }
     };
 
@@ -113,7 +103,7 @@ private:
     static void transposeTable(std::uint32_t n, const float *twRe, const float *twIm, Table &table) {
         const Geometry g(n, P);
         const float *const tw[2] = {twRe, twIm};
-        for (std::uint32_t i = 0; i < P; ++i) table.row[i] = reversed(i, bitsOf(P)) * g.chunks;
+        for (std::uint32_t i = 0; i < P; ++i) table.row[i] = reverseBits(i, log2Of(P)) * g.chunks;
         for (std::uint32_t h = 0; h < g.groups; ++h) {
             std::uint32_t(&chunk)[16] = table.chunk[h];
             g.chunksOf(h, chunk);

@@ -30,6 +30,7 @@
 #include "dispatch/isa.h"
 #include "kernels/lanes.h"
 #include "kernels/radix4_passes.h"
+#include "reorder/bit_reversed_index.h"
 #include "simd/avx512.h"
 #include "simd/cache_control.h"
 #include "simd/vec.h"
@@ -177,19 +178,12 @@ struct ChunkLanesOf {
 private:
     struct Geometry {
         std::uint32_t bits, groups, chunks;
-        explicit Geometry(std::uint32_t n) : bits(0), groups(n / (16 * kChunk)), chunks(n / kChunk) {
-            while ((1u << bits) < n) ++bits;
-        }
-        static constexpr std::uint32_t reversed(std::uint32_t x, std::uint32_t b) {
-            std::uint32_t r = 0;
-            for (std::uint32_t i = 0; i < b; ++i, x >>= 1) r = (r << 1) | (x & 1u);
-            return r;
-        }
-        std::uint32_t sourceRow(std::uint32_t i) const { return reversed(i, 2 * Passes) * chunks; }
+        explicit Geometry(std::uint32_t n) : bits(log2Of(n)), groups(n / (16 * kChunk)), chunks(n / kChunk) {}
+        std::uint32_t sourceRow(std::uint32_t i) const { return reverseBits(i, 2 * Passes) * chunks; }
         void chunksOf(std::uint32_t h, std::uint32_t (&chunk)[16]) const {
             for (std::uint32_t l = 0; l < 16; ++l)
-                chunk[l] = Passes == 2 ? 16 * h + reversed(pointOfLane(chunks == 32, l), 4)
-                                       : reversed(16 * h + l, bits - 2 * Passes);
+                chunk[l] = Passes == 2 ? 16 * h + reverseBits(pointOfLane(chunks == 32, l), 4)
+                                       : reverseBits(16 * h + l, bits - 2 * Passes);
         }
     };
 
@@ -245,11 +239,11 @@ private:
         for (std::uint32_t i = 0; i < 16; ++i)
             for (int part = 0; part < 2; ++part) {
                 if constexpr (Halves) {
-                    const float *row = src[part] + 32 * Geometry::reversed(i, 4);
+                    const float *row = src[part] + 32 * reverseBits(i, 4);
                     const V lo = F::loadUnaligned(row), hi = F::loadUnaligned(row + 16);
                     x[part][i] = b == 0 ? F::evens(lo, hi) : F::odds(lo, hi);
                 } else {
-                    x[part][i] = F::loadUnaligned(src[part] + 16 * Geometry::reversed(i, 4));
+                    x[part][i] = F::loadUnaligned(src[part] + 16 * reverseBits(i, 4));
                 }
             }
 #pragma GCC unroll 4
@@ -270,7 +264,7 @@ private:
             transposeSixteen<F>(r);
 #pragma GCC unroll 16
             for (std::uint32_t l = 0; l < 16; ++l)
-                x[part][Geometry::reversed(pointOfLane(Halves, l), 4)] = r[l];
+                x[part][reverseBits(pointOfLane(Halves, l), 4)] = r[l];
         }
 #pragma GCC unroll 4
         for (std::uint32_t k = 0; k < 4; ++k) {

@@ -1,5 +1,6 @@
-// Counting in bit-reversed order: the copies' destination index and the
-// radix-4 table's exponent advance this way.
+// Bit reversal: of one index, and counting in bit-reversed order (the
+// copies' destination index and the radix-4 table's exponent advance this
+// way).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,18 @@
 
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
+
+constexpr std::uint32_t reverseBits(std::uint32_t value, std::uint32_t bits) {
+    std::uint32_t out = 0;
+    for (std::uint32_t i = 0; i < bits; ++i, value >>= 1) out = (out << 1) | (value & 1u);
+    return out;
+}
+
+constexpr std::uint32_t log2Of(std::uint32_t powerOfTwo) {
+    std::uint32_t bits = 0;
+    while ((1u << bits) < powerOfTwo) ++bits;
+    return bits;
+}
 
 // `index` plus one at `topBit`, the carry running downwards: from 0,
 // successive calls give the bit reversals of 1, 2, 3, ... over the bits up

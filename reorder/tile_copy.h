@@ -32,6 +32,7 @@
 #include <cstdint>
 
 #include "dispatch/isa.h"
+#include "reorder/bit_reversed_index.h"
 #include "simd/cache_control.h"
 
 namespace soafft {
@@ -56,18 +57,6 @@ using SquareBlock = BlockShape<6, 6>;  // 16 KiB buffer
 using TallBlock = BlockShape<7, 6>;    // 32 KiB buffer
 inline constexpr std::uint32_t kSmallestBlockedCount = 1u << 13;
 inline constexpr std::uint32_t kSmallestTallBlockCount = 1u << 16;
-
-constexpr std::uint32_t reverseBits(std::uint32_t value, std::uint32_t bits) {
-    std::uint32_t out = 0;
-    for (std::uint32_t i = 0; i < bits; ++i, value >>= 1) out = (out << 1) | (value & 1u);
-    return out;
-}
-
-inline std::uint32_t log2Of(std::uint32_t powerOfTwo) {
-    std::uint32_t bits = 0;
-    while ((1u << bits) < powerOfTwo) ++bits;
-    return bits;
-}
 
 // The buffer is written with ordinary stores, whatever the destination gets;
 // its source reads keep the control's prefetches.
