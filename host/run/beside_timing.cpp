@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <system_error>
 
 namespace fftbench {
 
@@ -29,7 +30,12 @@ BesideTiming::BesideTiming(int timingCpu, int workers) {
     CPU_ZERO(&set);
     for (const int c : others) CPU_SET(c, &set);
     if (sched_setaffinity(0, sizeof set, &set) != 0) return;
-    for (int i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+    // A thread that cannot be made (a process limit) leaves fewer workers,
+    // or none: then the cells run in turn.
+    try {
+        for (int i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+    } catch (const std::system_error &) {
+    }
     sched_setaffinity(0, sizeof mine, &mine);
 }
 
