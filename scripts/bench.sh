@@ -69,7 +69,7 @@ if command -v wine >/dev/null 2>&1 && command -v i686-w64-mingw32-g++-win32 >/de
     # Under an emulator the DLL's rows are checked at every size and carry no speed.
     emulation=$(scripts/i386-emulation.sh)
     if [ -n "$emulation" ]; then
-      dll_note="soafft.dll (mingw32 build): every row checked through fftbench-runner.exe under $(wine --version), emulated ($emulation); emulated times are not its speed, so its rows show none."
+      dll_note="soafft.dll (mingw32 build): every row checked through fftbench-runner.exe under $(wine --version), emulated ($emulation); emulated times are not its speed, so its rows show none. Its cells run on the CPUs other than the timing one, three at once, while the timed cells run on it."
     fi
   fi
 else

@@ -26,7 +26,11 @@ fi
 say() { echo "fftw: $*" >&2; }
 unavailable() { echo "$*"; exit 3; }
 
-# The SIMD extensions FFTW can use that this processor has.
+# The SIMD extensions FFTW can use that this processor has, every one: its
+# planner does choose SSE2 and AVX codelets beside AVX2 and AVX-512 ones
+# (FFTW_PATIENT on an AMD EPYC, Zen 5), and a build without the SSE2 and
+# AVX sets, though a quarter fewer objects to compile, planned plans up to
+# a fifth slower at several sizes from 512 to 2^18.
 flags=$(grep -m1 '^flags' /proc/cpuinfo || true)
 has() { [[ " $flags " == *" $1 "* ]]; }
 simd=() tag=()

@@ -16,6 +16,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "host/executor/reference.h"
+
 namespace fftbench {
 namespace {
 
@@ -110,7 +112,10 @@ ChildProcess startChild(const std::function<void(int frames, int output)> &inChi
     }
     std::fflush(stdout);
     std::fflush(stderr);
+    // No other thread in FFTW's planner as the child's copy is taken.
+    std::unique_lock<std::mutex> planning(fftwPlannerLock());
     const pid_t pid = fork();
+    planning.unlock();  // in the child too: its one thread is the one that locked it
     if (pid < 0) {
         for (int fd : {frames[0], frames[1], output[0], output[1]}) close(fd);
         throw std::runtime_error("cannot fork");

@@ -9,14 +9,26 @@
 
 namespace fftbench {
 
+std::mutex &fftwPlannerLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 ResultError resultError(std::size_t n, const float *srcRe, const float *srcIm, const float *dstRe,
                         const float *dstIm) {
     std::vector<double> inRe(srcRe, srcRe + n), inIm(srcIm, srcIm + n), outRe(n), outIm(n);
     fftw_iodim dim{static_cast<int>(n), 1, 1};
-    fftw_plan plan = fftw_plan_guru_split_dft(1, &dim, 0, nullptr, inRe.data(), inIm.data(),
-                                              outRe.data(), outIm.data(), FFTW_ESTIMATE);
+    fftw_plan plan;
+    {
+        const std::lock_guard<std::mutex> planning(fftwPlannerLock());
+        plan = fftw_plan_guru_split_dft(1, &dim, 0, nullptr, inRe.data(), inIm.data(), outRe.data(),
+                                        outIm.data(), FFTW_ESTIMATE);
+    }
     fftw_execute(plan);
-    fftw_destroy_plan(plan);
+    {
+        const std::lock_guard<std::mutex> planning(fftwPlannerLock());
+        fftw_destroy_plan(plan);
+    }
 
     double maxDiff = 0, maxRef = 0, sumDiff = 0, sumRef = 0;
     for (std::size_t k = 0; k < n; ++k) {

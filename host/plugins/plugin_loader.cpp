@@ -138,9 +138,8 @@ std::unique_ptr<Plugin> Plugin::load(const std::string &path, double timeoutSeco
     if (image.kind == ImageKind::Pe32X86) {
         const std::vector<std::string> runner = windowsRunner(path, image.kind);
         try {
-            auto plugin = loadThroughRunner(path, runner);
+            auto plugin = loadThroughRunner(path, runner, i386Emulation());
             plugin->label_ += " (i386)";
-            plugin->emulation_ = i386Emulation();
             return plugin;
         } catch (const PluginUnavailable &e) {
             // wine32's loader is a 32-bit Linux program, which a kernel
@@ -161,7 +160,8 @@ std::unique_ptr<Plugin> Plugin::load(const std::string &path, double timeoutSeco
 }
 
 std::unique_ptr<Plugin> Plugin::loadThroughRunner(const std::string &path,
-                                                   const std::vector<std::string> &runner) {
+                                                   const std::vector<std::string> &runner,
+                                                   const std::string &emulation) {
     requireFile(path);
     if (runner.empty()) throw PluginUnavailable(fmt::format("{}: no runner to start", path));
     const auto started = std::chrono::steady_clock::now();
@@ -170,6 +170,7 @@ std::unique_ptr<Plugin> Plugin::loadThroughRunner(const std::string &path,
     std::unique_ptr<Plugin> plugin(new Plugin);
     plugin->path_ = path;
     plugin->label_ = std::filesystem::path(path).filename().string();
+    plugin->emulation_ = emulation;
     plugin->executor_ = Executor(
         runner, std::max(5.0, 3 * std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()));
     plugin->take(d);

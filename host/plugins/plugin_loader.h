@@ -50,10 +50,12 @@ public:
     // described by a child process that loads it, which gets `timeoutSeconds`
     // to do so.
     static std::unique_ptr<Plugin> load(const std::string &path, double timeoutSeconds = 60.0);
-    // Through the runner that `runner` starts, whatever the file is. Throws
+    // Through the runner that `runner` starts, whatever the file is; its
+    // code runs as `emulation` says (empty: on the processor). Throws
     // PluginUnavailable when the runner gives no answer at all.
     static std::unique_ptr<Plugin> loadThroughRunner(const std::string &path,
-                                                     const std::vector<std::string> &runner);
+                                                     const std::vector<std::string> &runner,
+                                                     const std::string &emulation = {});
     Plugin(const Plugin &) = delete;
     Plugin &operator=(const Plugin &) = delete;
 

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <future>
 #include <fmt/format.h>
 
+#include "host/run/beside_timing.h"
 #include "host/run/machine_info.h"
 #include "host/run/memory_bound.h"
 #include "host/run/cpu_affinity.h"
@@ -13,6 +16,11 @@
 
 namespace fftbench {
 namespace {
+
+// Emulated cells checked at once beside the timed ones: each is a runner
+// under an emulator, one CPU's work, and three leave CPUs for the machine's
+// other work.
+constexpr int kCheckedBesideJobs = 3;
 
 // The alignment an entry's arrays need, told by its flags: 16 bytes for SSE
 // entries (flag 0x008; their networks move the destination and twiddles with
@@ -147,35 +155,66 @@ RunReport runBenchmark(const std::vector<BenchTarget> &targets, const RunSetting
     const std::vector<AheadPlan> planned =
         settings.planJobs < 2 ? std::vector<AheadPlan>{}
                               : planAhead(targets, settings, settings.planJobs, observer.planned);
+
+    // The cells of an emulated plug-in are checked, not timed (runOne drops
+    // their times), and each takes seconds of emulation: they run on the
+    // other CPUs, a few at once, while the timed cells run on --cpu, and
+    // take their places among the results as if run in turn. The workers
+    // are made before this thread keeps to --cpu, from the CPUs it had; all
+    // cells are handed over now, so that they keep ahead of the timed ones.
+    BesideTiming beside(settings.cpu, kCheckedBesideJobs);
     if (settings.cpu >= 0) pinToCpu(settings.cpu);
+    const auto checkedBeside = [&](const BenchTarget &t) {
+        return beside.active() && !t.plugin->emulation().empty();
+    };
+    std::vector<std::deque<std::future<EntryResult>>> besideCells(settings.sizes.size());
+    for (std::size_t s = 0; s < settings.sizes.size(); ++s)
+        for (const BenchTarget &t : targets)
+            if (checkedBeside(t))
+                for (const std::uint32_t slot : t.slots)
+                    besideCells[s].push_back(beside.submit(
+                        [&settings, plugin = t.plugin, slot, n = settings.sizes[s]] {
+                            return runOne(*plugin, slot, n, settings);
+                        }));
 
-    std::size_t cellsPerSize = 0, done = 0;
+    std::size_t cellsPerSize = 0, timedDone = 0;
     for (const BenchTarget &t : targets) cellsPerSize += t.slots.size();
-    const std::size_t total =
-        cellsPerSize * settings.sizes.size() * static_cast<std::size_t>(std::max(1, settings.rounds));
+    const std::size_t roundCount = static_cast<std::size_t>(std::max(1, settings.rounds));
+    const std::size_t total = cellsPerSize * settings.sizes.size() * roundCount;
 
-    for (const std::int32_t n : settings.sizes) {
+    for (std::size_t s = 0; s < settings.sizes.size(); ++s) {
+        const std::int32_t n = settings.sizes[s];
         // Round after round over the entries of this size, so that an entry
         // and the reference it is divided by are timed minutes apart at
         // most, whatever the machine does meanwhile.
         std::vector<std::vector<EntryResult>> rounds(cellsPerSize);
-        for (int round = 0; round < std::max(1, settings.rounds); ++round) {
+        for (std::size_t round = 0; round < roundCount; ++round) {
             std::size_t cell = 0;
             for (const BenchTarget &t : targets)
                 for (const std::uint32_t slot : t.slots) {
                     std::vector<EntryResult> &cellRounds = rounds[cell++];
+                    if (checkedBeside(t)) continue;  // counted as it finishes
                     if (round > 0 && !worthAnotherRound(cellRounds.front())) {
-                        ++done;
+                        ++timedDone;
                         continue;
                     }
                     if (observer.entryStarts)
-                        observer.entryStarts(done, total, blankResult(*t.plugin, slot, n, settings.threads),
+                        observer.entryStarts(timedDone + beside.finished() * roundCount, total,
+                                             blankResult(*t.plugin, slot, n, settings.threads),
                                              t.plugin->plans());
                     cellRounds.push_back(runOne(*t.plugin, slot, n, settings, observer.child));
                     applyAheadPlan(planned, cellRounds.back());
-                    ++done;
+                    ++timedDone;
                 }
         }
+        std::size_t cell = 0;
+        for (const BenchTarget &t : targets)
+            for (std::size_t i = 0; i < t.slots.size(); ++i, ++cell)
+                if (checkedBeside(t)) {
+                    rounds[cell].push_back(besideCells[s].front().get());
+                    besideCells[s].pop_front();
+                    applyAheadPlan(planned, rounds[cell].back());
+                }
         const std::size_t firstOfSize = report.results.size();
         for (std::vector<EntryResult> &cellRounds : rounds) report.results.push_back(combineRounds(cellRounds));
         const CopyTime *copy = nullptr;
