@@ -79,11 +79,60 @@ private:
         Table table;
         transposeTable<P>(n, twRe, twIm, table);
         for (std::int32_t i = 0; i < loops; ++i) {
-            run<P>(n, srcRe, srcIm, dstRe, dstIm, twRe, table);
-            difRadix2From<16>(n, P, dstRe, dstIm, twRe, twIm);
-
+            if constexpr (P == 16) {
+                runWhole(srcRe, srcIm, dstRe, dstIm, twRe, twIm, table);
+            } else {
+                run<P>(n, srcRe, srcIm, dstRe, dstIm, twRe, table);
+                difRadix2From<16>(n, P, dstRe, dstIm, twRe, twIm);
+            }
         }
         return true;
+    }
+
+    // At 256 points the whole vector is 32 registers: after the chunks'
+    // passes and their transposition, vector c holds points 16c .. 16c+15,
+    // and the spans 16 .. 128 pair whole vectors (c, c + S/16) in block q =
+    // c / (2S/16), each with the network's form for q (the product by T[q]
+    // in every lane from q = 4 on), before anything is stored.
+    static void runWhole(const float *srcRe, const float *srcIm, float *dstRe, float *dstIm,
+                         const float *twRe, const float *twIm, const Table &table) {
+        constexpr std::uint32_t P = 16;
+        Points points;
+        const Group g{{table.v[0], table.v[1]}, table.chunkLane[0], F::broadcast(twRe + 2)};
+        // The one group holds chunks 0 .. 3.
+        group<P, true>(table.row, 0, srcRe, srcIm, points, g);
+        C x[16];
+        V r[2][16];
+#pragma GCC unroll 2
+        for (int part = 0; part < 2; ++part) {
+#pragma GCC unroll 16
+            for (int l = 0; l < 16; ++l) r[part][l] = F::loadUnaligned(points.at(part, l));
+            radix4::transposeSixteen<F>(r[part]);
+        }
+        // Lane l is chunk rev4(l) (Geometry::chunksOf).
+#pragma GCC unroll 16
+        for (std::uint32_t l = 0; l < 16; ++l) x[reverseBits(l, 4)] = {r[0][l], r[1][l]};
+#pragma GCC unroll 4
+        for (std::uint32_t k = 1; k < 16; k *= 2)
+#pragma GCC unroll 16
+            for (std::uint32_t m = 0; m < 16; ++m)
+                if ((m & k) == 0) {
+                    const std::uint32_t q = m / (2 * k);
+                    const C a = x[m], b = x[m + k];
+                    x[m] = add(a, b);
+                    switch (q) {
+                        case 0: x[m + k] = UnitForm<F>{}(a, b); break;
+                        case 1: x[m + k] = MinusIForm<F>{}(a, b); break;
+                        case 2: x[m + k] = EighthForm<F>{g.c}(a, b); break;
+                        case 3: x[m + k] = ThreeEighthsForm<F>{g.c}(a, b); break;
+                        default: x[m + k] = generalForm<F>(twRe, twIm, q)(a, b);
+                    }
+                }
+#pragma GCC unroll 16
+        for (std::uint32_t c = 0; c < 16; ++c) {
+            F::storeUnaligned(dstRe + 16 * c, x[c].re);
+            F::storeUnaligned(dstIm + 16 * c, x[c].im);
+        }
     }
 
     // The chunks of group h (see the top).
