@@ -83,7 +83,8 @@ private:
                 runWhole(srcRe, srcIm, dstRe, dstIm, twRe, twIm, table);
             } else {
                 run<P>(n, srcRe, srcIm, dstRe, dstIm, twRe, table);
-                difRadix2From<16>(n, P, dstRe, dstIm, twRe, twIm);
+                if constexpr (P == 64) laterSpans(n, dstRe, dstIm, twRe, twIm);
+                else difRadix2From<16>(n, P, dstRe, dstIm, twRe, twIm);
             }
         }
         return true;
@@ -132,6 +133,64 @@ private:
         for (std::uint32_t c = 0; c < 16; ++c) {
             F::storeUnaligned(dstRe + 16 * c, x[c].re);
             F::storeUnaligned(dstIm + 16 * c, x[c].im);
+        }
+    }
+
+    // The spans from 64 on, K at a time in registers: four passes in one
+    // sweep at 1024 points, three and two at 2048, three and three at 4096
+    // (the network's own schedule takes them two at a time).
+    static void laterSpans(std::uint32_t n, float *re, float *im, const float *twRe,
+                           const float *twIm) {
+        if (n == 1024) return spansInRegisters<4>(n, 64, re, im, twRe, twIm);
+        spansInRegisters<3>(n, 64, re, im, twRe, twIm);
+        if (n == 2048) spansInRegisters<2>(n, 512, re, im, twRe, twIm);
+        else spansInRegisters<3>(n, 512, re, im, twRe, twIm);
+    }
+
+    // The passes with spans S, 2S, .. 2^(K-1) S on n points: each lane's
+    // 2^K points j + mS, m < 2^K, of block B (2^K S points) meet only
+    // each other there. Pass k's butterfly (m, m + 2^k) lies in block q =
+    // 2^(K-k-1) B + m / 2^(k+1), the same in every lane, and gets the
+    // network's form for q; from B = 4 on every q is 4 or more.
+    template <std::uint32_t K>
+    static void spansInRegisters(std::uint32_t n, std::uint32_t S, float *re, float *im,
+                                 const float *twRe, const float *twIm) {
+        const V c = F::broadcast(twRe + 2);
+        for (std::uint32_t B = 0; B < (n >> K) / S; ++B) {
+            if (B < 4) blockInRegisters<K, true>(B, S, re, im, twRe, twIm, c);
+            else blockInRegisters<K, false>(B, S, re, im, twRe, twIm, c);
+        }
+    }
+    template <std::uint32_t K, bool Special>
+    static void blockInRegisters(std::uint32_t B, std::uint32_t S, float *re, float *im,
+                                 const float *twRe, const float *twIm, V c) {
+        constexpr std::uint32_t M = 1u << K;
+        for (std::uint32_t j = 0; j < S; j += 16) {
+            float *const r = re + M * S * B + j, *const i = im + M * S * B + j;
+            C x[M];
+#pragma GCC unroll 16
+            for (std::uint32_t m = 0; m < M; ++m)
+                x[m] = {F::loadUnaligned(r + m * S), F::loadUnaligned(i + m * S)};
+#pragma GCC unroll 4
+            for (std::uint32_t k = 0; k < K; ++k)
+#pragma GCC unroll 16
+                for (std::uint32_t m = 0; m < M; ++m)
+                    if ((m & (1u << k)) == 0) {
+                        const std::uint32_t q = (B << (K - k - 1)) + (m >> (k + 1));
+                        const C a = x[m], b = x[m + (1u << k)];
+                        x[m] = add(a, b);
+                        C &low = x[m + (1u << k)];
+                        if (!Special || q >= 4) low = generalForm<F>(twRe, twIm, q)(a, b);
+                        else if (q == 0) low = UnitForm<F>{}(a, b);
+                        else if (q == 1) low = MinusIForm<F>{}(a, b);
+                        else if (q == 2) low = EighthForm<F>{c}(a, b);
+                        else low = ThreeEighthsForm<F>{c}(a, b);
+                    }
+#pragma GCC unroll 16
+            for (std::uint32_t m = 0; m < M; ++m) {
+                F::storeUnaligned(r + m * S, x[m].re);
+                F::storeUnaligned(i + m * S, x[m].im);
+            }
         }
     }
 
