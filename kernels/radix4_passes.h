@@ -23,7 +23,11 @@
 // its four quarters finished first, each while it is still in a cache, and
 // then its last pass. Each butterfly still gets the same inputs, the same
 // twiddle triple and the same operations, and each line of a pass its hint
-// from the step that names it first in memory order.
+// from the step that names it first in memory order. Where no hints are
+// issued and a vector is 16 floats (Registers::all), the vector passes go
+// two at a time (pairedBlock): each lane's sixteen points of a block of the
+// second pass are loaded once, go through both passes in registers, and are
+// stored once; at 4096 points the last pass is left alone.
 // (Running the last two passes of a block together, strip by strip, was
 // slower: the sixteen pieces of a strip lie a power of two apart and fall
 // into the same cache sets. So was the one-trip copy and first three passes
