@@ -79,11 +79,119 @@ private:
         Table table;
         transposeTable<P>(n, twRe, twIm, table);
         for (std::int32_t i = 0; i < loops; ++i) {
-            run<P>(n, srcRe, srcIm, dstRe, dstIm, twRe, table);
-            difRadix2From<16>(n, P, dstRe, dstIm, twRe, twIm);
-
+            if constexpr (P == 16) {
+                runWhole(srcRe, srcIm, dstRe, dstIm, twRe, twIm, table);
+            } else {
+                run<P>(n, srcRe, srcIm, dstRe, dstIm, twRe, table);
+                if constexpr (P == 64) laterSpans(n, dstRe, dstIm, twRe, twIm);
+                else difRadix2From<16>(n, P, dstRe, dstIm, twRe, twIm);
+            }
         }
         return true;
+    }
+
+    // At 256 points the whole vector is 32 registers: after the chunks'
+    // passes and their transposition, vector c holds points 16c .. 16c+15,
+    // and the spans 16 .. 128 pair whole vectors (c, c + S/16) in block q =
+    // c / (2S/16), each with the network's form for q (the product by T[q]
+    // in every lane from q = 4 on), before anything is stored.
+    static void runWhole(const float *srcRe, const float *srcIm, float *dstRe, float *dstIm,
+                         const float *twRe, const float *twIm, const Table &table) {
+        constexpr std::uint32_t P = 16;
+        Points points;
+        const Group g{{table.v[0], table.v[1]}, table.chunkLane[0], F::broadcast(twRe + 2)};
+        // The one group holds chunks 0 .. 3.
+        group<P, true>(table.row, 0, srcRe, srcIm, points, g);
+        C x[16];
+        V r[2][16];
+#pragma GCC unroll 2
+        for (int part = 0; part < 2; ++part) {
+#pragma GCC unroll 16
+            for (int l = 0; l < 16; ++l) r[part][l] = F::loadUnaligned(points.at(part, l));
+            radix4::transposeSixteen<F>(r[part]);
+        }
+        // Lane l is chunk rev4(l) (Geometry::chunksOf).
+#pragma GCC unroll 16
+        for (std::uint32_t l = 0; l < 16; ++l) x[reverseBits(l, 4)] = {r[0][l], r[1][l]};
+#pragma GCC unroll 4
+        for (std::uint32_t k = 1; k < 16; k *= 2)
+#pragma GCC unroll 16
+            for (std::uint32_t m = 0; m < 16; ++m)
+                if ((m & k) == 0) {
+                    const std::uint32_t q = m / (2 * k);
+                    const C a = x[m], b = x[m + k];
+                    x[m] = add(a, b);
+                    switch (q) {
+                        case 0: x[m + k] = UnitForm<F>{}(a, b); break;
+                        case 1: x[m + k] = MinusIForm<F>{}(a, b); break;
+                        case 2: x[m + k] = EighthForm<F>{g.c}(a, b); break;
+                        case 3: x[m + k] = ThreeEighthsForm<F>{g.c}(a, b); break;
+                        default: x[m + k] = generalForm<F>(twRe, twIm, q)(a, b);
+                    }
+                }
+#pragma GCC unroll 16
+        for (std::uint32_t c = 0; c < 16; ++c) {
+            F::storeUnaligned(dstRe + 16 * c, x[c].re);
+            F::storeUnaligned(dstIm + 16 * c, x[c].im);
+        }
+    }
+
+    // The spans from 64 on, K at a time in registers: four passes in one
+    // sweep at 1024 points, three and two at 2048, three and three at 4096
+    // (the network's own schedule takes them two at a time).
+    static void laterSpans(std::uint32_t n, float *re, float *im, const float *twRe,
+                           const float *twIm) {
+        if (n == 1024) return spansInRegisters<4>(n, 64, re, im, twRe, twIm);
+        spansInRegisters<3>(n, 64, re, im, twRe, twIm);
+        if (n == 2048) spansInRegisters<2>(n, 512, re, im, twRe, twIm);
+        else spansInRegisters<3>(n, 512, re, im, twRe, twIm);
+    }
+
+    // The passes with spans S, 2S, .. 2^(K-1) S on n points: each lane's
+    // 2^K points j + mS, m < 2^K, of block B (2^K S points) meet only
+    // each other there. Pass k's butterfly (m, m + 2^k) lies in block q =
+    // 2^(K-k-1) B + m / 2^(k+1), the same in every lane, and gets the
+    // network's form for q; from B = 4 on every q is 4 or more.
+    template <std::uint32_t K>
+    static void spansInRegisters(std::uint32_t n, std::uint32_t S, float *re, float *im,
+                                 const float *twRe, const float *twIm) {
+        const V c = F::broadcast(twRe + 2);
+        for (std::uint32_t B = 0; B < (n >> K) / S; ++B) {
+            if (B < 4) blockInRegisters<K, true>(B, S, re, im, twRe, twIm, c);
+            else blockInRegisters<K, false>(B, S, re, im, twRe, twIm, c);
+        }
+    }
+    template <std::uint32_t K, bool Special>
+    static void blockInRegisters(std::uint32_t B, std::uint32_t S, float *re, float *im,
+                                 const float *twRe, const float *twIm, V c) {
+        constexpr std::uint32_t M = 1u << K;
+        for (std::uint32_t j = 0; j < S; j += 16) {
+            float *const r = re + M * S * B + j, *const i = im + M * S * B + j;
+            C x[M];
+#pragma GCC unroll 16
+            for (std::uint32_t m = 0; m < M; ++m)
+                x[m] = {F::loadUnaligned(r + m * S), F::loadUnaligned(i + m * S)};
+#pragma GCC unroll 4
+            for (std::uint32_t k = 0; k < K; ++k)
+#pragma GCC unroll 16
+                for (std::uint32_t m = 0; m < M; ++m)
+                    if ((m & (1u << k)) == 0) {
+                        const std::uint32_t q = (B << (K - k - 1)) + (m >> (k + 1));
+                        const C a = x[m], b = x[m + (1u << k)];
+                        x[m] = add(a, b);
+                        C &low = x[m + (1u << k)];
+                        if (!Special || q >= 4) low = generalForm<F>(twRe, twIm, q)(a, b);
+                        else if (q == 0) low = UnitForm<F>{}(a, b);
+                        else if (q == 1) low = MinusIForm<F>{}(a, b);
+                        else if (q == 2) low = EighthForm<F>{c}(a, b);
+                        else low = ThreeEighthsForm<F>{c}(a, b);
+                    }
+#pragma GCC unroll 16
+            for (std::uint32_t m = 0; m < M; ++m) {
+                F::storeUnaligned(r + m * S, x[m].re);
+                F::storeUnaligned(i + m * S, x[m].im);
+            }
+        }
     }
 
     // The chunks of group h (see the top).

@@ -23,7 +23,11 @@
 // its four quarters finished first, each while it is still in a cache, and
 // then its last pass. Each butterfly still gets the same inputs, the same
 // twiddle triple and the same operations, and each line of a pass its hint
-// from the step that names it first in memory order.
+// from the step that names it first in memory order. Where no hints are
+// issued and a vector is 16 floats (Registers::all), the vector passes go
+// two at a time (pairedBlock): each lane's sixteen points of a block of the
+// second pass are loaded once, go through both passes in registers, and are
+// stored once; at 4096 points the last pass is left alone.
 // (Running the last two passes of a block together, strip by strip, was
 // slower: the sixteen pieces of a strip lie a power of two apart and fall
 // into the same cache sets. So was the one-trip copy and first three passes
@@ -39,6 +43,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "dispatch/isa.h"
 #include "kernels/lanes.h"
@@ -377,11 +382,89 @@ private:
         maskedVectorStep<Lanes>(re + L, im + L, L, w, tail);
     }
 
+    // Two passes in one sweep (pairedBlock): where nothing is hinted and
+    // the sixteen points of each lane and both parts, 32 vectors, are all
+    // the registers there are.
+    static constexpr bool kPairsPasses = std::is_same_v<Prefetch, NoPrefetch> &&
+                                         Lanes::kFloats == 16 &&
+                                         Lanes::kRegisters == Registers::all;
+
+    // Block T of the passes of quarter-span L and 4L together (16L points
+    // from 16LT on), vector by vector: the sixteen points j + Lk, k = 0 ..
+    // 15, of each lane meet only each other in both passes. Each butterfly
+    // of the first (points 4t .. 4t+3 of the sixteen, triple 4T + t) and of
+    // the second (points q, q+4, q+8, q+12, triple T) gets the inputs,
+    // triple and operations it gets a pass at a time; the sixteen are loaded
+    // and stored once instead of twice. L a constant: sixteen offsets in
+    // registers would leave too few for the addresses.
+    template <std::uint32_t L>
+    void pairedBlock(std::uint32_t T) {
+        using V = typename Lanes::V;
+        // Pointers fixed before the loop, offsets from them constant: a
+        // store through re or im could otherwise change the members, and
+        // indices would each take a register.
+        const float *const innerRe = twRe_ + 3 * 4 * T, *const innerIm = twIm_ + 3 * 4 * T;
+        const float *const outerRe = twRe_ + 3 * T, *const outerIm = twIm_ + 3 * T;
+        float *const end = re_ + 16 * L * T + L;
+        for (float *re = re_ + 16 * L * T, *im = im_ + 16 * L * T; re != end;
+             re += Lanes::kFloats, im += Lanes::kFloats) {
+            // Unrolled throughout, so that the sixteen stay in registers;
+            // loaded as the first pass's butterflies take them and stored
+            // as the second's leave them, so that fewer are live at once.
+            V xr[16], xi[16];
+            const auto quad = [&](std::uint32_t first, std::uint32_t stride, const float *wRe,
+                                  const float *wIm, bool load,
+                                  bool store) __attribute__((always_inline)) {
+                SplitQuad<Lanes> x;
+#pragma GCC unroll 4
+                for (std::uint32_t q = 0; q < 4; ++q) {
+                    const std::uint32_t k = first + q * stride;
+                    x.re[q] = load ? Lanes::load(re + k * L) : xr[k];
+                    x.im[q] = load ? Lanes::load(im + k * L) : xi[k];
+                }
+                butterfly<Lanes>(x, broadcastTriple<Lanes>(wRe, wIm));
+#pragma GCC unroll 4
+                for (std::uint32_t q = 0; q < 4; ++q) {
+                    const std::uint32_t k = first + q * stride;
+                    if (store) {
+                        Lanes::store(re + k * L, x.re[q]);
+                        Lanes::store(im + k * L, x.im[q]);
+                    } else {
+                        xr[k] = x.re[q];
+                        xi[k] = x.im[q];
+                    }
+                }
+            };
+#pragma GCC unroll 4
+            for (std::uint32_t t = 0; t < 4; ++t)
+                quad(4 * t, 1, innerRe + 3 * t, innerIm + 3 * t, true, false);
+#pragma GCC unroll 4
+            for (std::uint32_t q = 0; q < 4; ++q) quad(q, 4, outerRe, outerIm, false, true);
+        }
+    }
+
+    // The passes of quarter-span L and 4L on points b .. b + M - 1.
+    void pairedPasses(std::uint32_t L, std::uint32_t M, std::uint32_t b) {
+        for (std::uint32_t T = b / (16 * L); T < (b + M) / (16 * L); ++T) {
+            if (L == 16) pairedBlock<16>(T);
+            else if (L == 64) pairedBlock<64>(T);
+            else pairedBlock<256>(T);
+        }
+    }
+
     // All passes with 4L <= M on points b .. b + M - 1; M a power of four.
     void below(std::uint32_t M, std::uint32_t b) {
         if (M <= kDirectPoints) {
             Leaf::template run<Prefetch>(M, b, re_, im_, twRe_, twIm_);
             for (std::uint32_t L = Leaf::kSpan; 4 * L <= M; L *= 4) {
+                if constexpr (kPairsPasses) {
+                    if (lead_ == 0 && 16 * L <= M) {
+                        static_assert(16 * 256 >= kDirectPoints, "L at most 256 here");
+                        pairedPasses(L, M, b);
+                        L *= 4;
+                        continue;
+                    }
+                }
                 if (b == 0) passStartHints(L);
                 for (std::uint32_t t = b / (4 * L); t < (b + M) / (4 * L); ++t) block(L, t);
             }

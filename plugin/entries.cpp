@@ -186,7 +186,10 @@ std::string oneTripOf(const Backend &backend, const Entry &entry) {
         if (backend.radix2Repeats == nullptr) return "";
         return format("; from %u to %u points copy and the passes inside each chunk (spans 1 to "
                       "8, 16 or 32) in one trip, a 16-, 32- or 64-point chunk per lane",
-                      unsigned{backend.radix2OneTripFrom}, unsigned{backend.radix2OneTripTo});
+                      unsigned{backend.radix2OneTripFrom}, unsigned{backend.radix2OneTripTo}) +
+               format("; at %u points the other spans in registers too, from 1024 the spans "
+                      "from 64 on three or four at a time in registers",
+                      unsigned{backend.radix2OneTripFrom});
     }
     const Radix4NetworkShape &shape = backend.radix4.shape;
     if (entry.network.plainRepeats == nullptr ||
@@ -196,7 +199,7 @@ std::string oneTripOf(const Backend &backend, const Entry &entry) {
                   "16-point chunk per lane",
                   unsigned{shape.wholeFrom}, unsigned{shape.wholeTo}) +
            format("; from %u to %u points copy and first three passes in one trip, a 64-point "
-                  "chunk per lane",
+                  "chunk per lane, the vector passes after it two at a time in registers",
                   unsigned{shape.oneTripFrom}, unsigned{shape.oneTripTo});
 }
 

@@ -173,11 +173,17 @@ FloatVector randomInput(std::uint32_t n, std::uint32_t part) {
 
 // The six arrays of a runEntry call; the lower half of the table starts out
 // as a marker that the runner must overwrite.
+// Where each array starts past a 64-byte boundary, in floats.
+struct EntryOffsets {
+    std::size_t srcRe, srcIm, dstRe, dstIm;
+};
+
 struct EntryCall {
-    explicit EntryCall(std::uint32_t size)
-        : n(size), srcRe(size), srcIm(size), dstRe(size, 0, BitPattern{kMarker}),
-          dstIm(size, 0, BitPattern{kMarker}), twRe(size, 0, BitPattern{kMarker}),
-          twIm(size, 0, BitPattern{kMarker}), xRe(randomInput(size, 0)), xIm(randomInput(size, 1)) {
+    explicit EntryCall(std::uint32_t size, EntryOffsets at = {})
+        : n(size), srcRe(size, at.srcRe), srcIm(size, at.srcIm),
+          dstRe(size, at.dstRe, BitPattern{kMarker}), dstIm(size, at.dstIm, BitPattern{kMarker}),
+          twRe(size, 0, BitPattern{kMarker}), twIm(size, 0, BitPattern{kMarker}),
+          xRe(randomInput(size, 0)), xIm(randomInput(size, 1)) {
         for (std::uint32_t i = 0; i < n; ++i) {
             srcRe[i] = xRe[i];
             srcIm[i] = xIm[i];
@@ -216,6 +222,29 @@ TEST(Radix2Entries, MatchModelBitForBitForEverySize) {
             EXPECT_EQ(call.srcIm.bits(), GuardedArray::bits(call.xIm));
             for (const auto *a : {&call.srcRe, &call.srcIm, &call.dstRe, &call.dstIm, &call.twRe,
                                   &call.twIm})
+                EXPECT_TRUE(a->canaryIntact());
+        }
+    }
+}
+
+// The plain entry's copy and network in one trip move every vector wherever
+// the arrays put it: at every 16-byte offset of source and destination,
+// alike or apart, each size still gives the model's bits and writes nothing
+// outside its arrays.
+TEST(Radix2Entries, MatchModelBitForBitAtEveryAlignment) {
+    const EntryOffsets offsets[] = {{4, 4, 4, 4}, {8, 12, 4, 0}, {0, 0, 12, 12}, {12, 4, 8, 12}};
+    for (const EntryOffsets &at : offsets) {
+        for (std::uint32_t n = 16; n <= 8192; n *= 2) {
+            SCOPED_TRACE(testing::Message() << "n = " << n << ", offsets " << at.srcRe << ", "
+                                            << at.srcIm << ", " << at.dstRe << ", " << at.dstIm);
+            const Radix2Tables tables(n);
+            auto re = model::bitReversed(randomInput(n, 0)), im = model::bitReversed(randomInput(n, 1));
+            model::radix2Network(re, im, tables.lower.re.data(), tables.lower.im.data());
+            EntryCall call(n, at);
+            call.run(0, 2);
+            EXPECT_EQ(call.dstRe.bits(), GuardedArray::bits(re));
+            EXPECT_EQ(call.dstIm.bits(), GuardedArray::bits(im));
+            for (const auto *a : {&call.srcRe, &call.srcIm, &call.dstRe, &call.dstIm})
                 EXPECT_TRUE(a->canaryIntact());
         }
     }
