@@ -80,7 +80,9 @@ void trip(std::uint32_t n, StaggeredArrays &a, std::shared_ptr<void> &table) {
         Trip::transposeTable(n, a.twRe, a.twIm, *lanes);
         table = lanes;
     }
-    Trip::run(n, a.srcRe, a.srcIm, a.dstRe, a.dstIm, *static_cast<const typename Trip::Table *>(table.get()));
+    Trip::template run<NoPrefetch>(n, a.srcRe, a.srcIm, a.dstRe, a.dstIm,
+                                   *static_cast<const typename Trip::Table *>(table.get()), a.twRe,
+                                   a.twIm);
 }
 
 double nsPer(Timed &t, StaggeredArrays &a, std::int32_t loops) {
