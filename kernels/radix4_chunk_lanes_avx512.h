@@ -474,8 +474,9 @@ void ChunkLanesOf<Butterfly, Lanes, Passes>::repeat(std::uint32_t n, const float
     }
 }
 
-// The plain networks' repetitions at 256 and 512 points (every pass in
-// registers) and from 1024 to 4096 (copy and first three passes in one trip).
+// The plain networks' repetitions, and the pair networks' cache-control
+// twins' with their hints, at 256 and 512 points (every pass in registers)
+// and from 1024 to 4096 (copy and first three passes in one trip).
 template <class Butterfly, class Lanes>
 struct ChunkLanes {
     using Small = ChunkLanesOf<Butterfly, Lanes, 2>;
