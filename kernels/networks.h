@@ -48,8 +48,10 @@ struct Radix4Networks {
     // alignment only. Their cache-control networks hint 32 and 64 bytes ahead.
     NetworkFn pairs3DN, pairs3DNCacheCtl, pairs3DNE, pairs3DNECacheCtl;
     // The plain networks' repetitions with their copy in one trip, where
-    // the instruction set has them (null elsewhere).
+    // the instruction set has them (null elsewhere); and the pair networks'
+    // cache-control twins' with their cache-control copy, hints kept.
     Radix4RepeatFn sseRepeats = nullptr, pairs3DNRepeats = nullptr, pairs3DNERepeats = nullptr;
+    Radix4RepeatFn pairs3DNCacheCtlRepeats = nullptr, pairs3DNECacheCtlRepeats = nullptr;
     Radix4NetworkShape shape;
 };
 

@@ -23,12 +23,19 @@
 // The copy moves here what the separate copy moves and writes the same
 // destination; the vector passes that follow are the network's own
 // (difRadix4Leaf with a leaf that finds its passes done).
+//
+// The pair networks' cache-control twins take the same trips with a Prefetch
+// policy other than NoPrefetch: the trip then names every line that the
+// cache-control copy and network apart name, as often as they name it (see
+// TripHints), each hint beside the work that stands for its step. Only
+// hints are added; no value changes.
 #pragma once
 
 #include <cstdint>
 
 #include "dispatch/isa.h"
 #include "kernels/lanes.h"
+#include "kernels/radix4_pair_leaf64_avx512.h"
 #include "kernels/radix4_passes.h"
 #include "reorder/bit_reversed_index.h"
 #include "simd/avx512.h"
@@ -64,6 +71,76 @@ template <class F>
     }
 }
 
+// The hints of the copy and the pair network apart, for the trips: the
+// copy's (reorder/) one at the start of each of its four source streams
+// (both arrays' halves) and one per 16-float source row it reads, the
+// control's distance ahead; the network's entry hints and those of its
+// passes, each line a pass's steps name once (PairChunkHints, hintStep),
+// the 64-point leaf's start hints and, where the trip does the passes after
+// it too (256 and 512 points), theirs.
+template <class Lanes, class Prefetch>
+struct TripHints {
+    static constexpr bool kAny = Prefetch::kHints;
+    // The SSE twin hints every step, and its copy streams its stores: it
+    // keeps its copy and network apart.
+    static_assert(!kAny || !Lanes::kHintEveryStep, "the pair networks' hints only");
+
+    // Once per call: the copy's stream starts and the network's leaf's start
+    // hints (quarter-spans 4 and 16 of block 0).
+    static void start(std::uint32_t n, const float *srcRe, const float *srcIm, const float *dstRe,
+                      const float *dstIm) {
+        if constexpr (kAny) {
+            const float *const streams[] = {srcRe, srcIm, srcRe + n / 2, srcIm + n / 2};
+            for (const float *stream : streams) Prefetch::at(stream);
+            for (std::uint32_t L = 4; L <= 16; L *= 4) {
+                for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(dstRe + q * L);
+                for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(dstIm + q * L);
+            }
+        }
+    }
+    // The network's entry hints, where the trip does all its passes.
+    static void entry(const float *dstRe, const float *dstIm, const float *twRe, const float *twIm) {
+        const float *const streams[] = {dstRe, dstIm, twRe, twIm};
+        for (const float *stream : streams) Prefetch::at(stream);
+    }
+    // The copy's hint for the source row it reads from `row` (16 floats).
+    static void row(const float *row) { Prefetch::ahead(row); }
+    // The 64-point leaf's first pass on chunk c, and one of its vector
+    // passes (quarter-span 4 or 16) there.
+    static void firstPass(const float *dstRe, const float *dstIm, const float *twRe,
+                          const float *twIm, std::uint32_t c) {
+        PairChunkHints::firstPass<Prefetch, 1>(dstRe, dstIm, twRe, twIm, c);
+    }
+    static void leafPass(const float *dstRe, const float *dstIm, std::uint32_t c) {
+        PairChunkHints::vectorPass<Prefetch, 1>(dstRe, dstIm, c);
+    }
+    // At 256 and 512 points: block b (256 points) of the pass of
+    // quarter-span 64, as the network's vector passes place them.
+    static void pass64(const float *dstRe, const float *dstIm, std::uint32_t b) {
+        if constexpr (kAny) {
+            if (b == 0) {
+                for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(dstRe + 64 * q);
+                for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(dstIm + 64 * q);
+            }
+            for (std::uint32_t p = 256 * b; p < 256 * b + 64; p += Lanes::kFloats)
+                stepHints<Lanes, Prefetch>(dstRe + p, dstIm + p, 64, p == 0);
+        }
+    }
+    // At 512 points: the final radix-2 pass's, on floats j .. j+15 of
+    // each half.
+    static void finalStart(const float *dstRe, const float *dstIm, std::uint32_t h) {
+        const float *const streams[] = {dstRe, dstRe + h, dstIm, dstIm + h};
+        for (const float *stream : streams) Prefetch::at(stream);
+    }
+    static void finalStep(const float *dstRe, const float *dstIm, std::uint32_t j, std::uint32_t h) {
+        const float *const parts[] = {dstRe, dstIm};
+        for (const float *part : parts) {
+            hintStep<Lanes, Prefetch>(part + j, j != 0);
+            hintStep<Lanes, Prefetch>(part + j + h, true);
+        }
+    }
+};
+
 // The leaf of difRadix4Leaf after ChunkLanesOf: its passes, on chunks of
 // Span points, are done.
 template <std::uint32_t Span>
@@ -90,7 +167,8 @@ struct ChunkLanesOf {
     static constexpr std::uint32_t kSmallest = 16 * kChunk, kLargest = Passes == 3 ? 4096 : 512;
     static bool fits(std::uint32_t n) { return n >= kSmallest && n <= kLargest; }
 
-    // Copy and network `loops` times; n fits.
+    // Copy and network `loops` times, with the hints of Prefetch; n fits.
+    template <class Prefetch>
     static void repeat(std::uint32_t n, const float *srcRe, const float *srcIm, float *dstRe,
                        float *dstIm, const float *twRe, const float *twIm, std::int32_t loops);
 
@@ -115,13 +193,20 @@ struct ChunkLanesOf {
         std::uint32_t chunk[kLargest / kSmallest][16];
     };
 
-    // The copy of src into dst in bit-reversed order and the first passes;
-    // n fits.
+    // The copy of src into dst in bit-reversed order and the first passes,
+    // with the hints of Prefetch (TripHints; twRe/twIm: the table of n/4
+    // triples they name); n fits. Each of the sixteen steps of a pass
+    // (first-pass butterflies, then those of quarter-span 4 and 16) issues
+    // the hints of one chunk of the group for that pass.
+    template <class Prefetch>
     static void run(std::uint32_t n, const float *srcRe, const float *srcIm, float *dstRe,
-                    float *dstIm, const Table &table) {
+                    float *dstIm, const Table &table, const float *twRe, const float *twIm) {
+        static_assert(kChunk / 4 == 16, "a pass's steps, one per chunk of the group");
+        using Hints = TripHints<Lanes, Prefetch>;
         const float *const src[2] = {srcRe, srcIm};
         float *const dst[2] = {dstRe, dstIm};
         const std::uint32_t(&row)[kChunk] = table.row;
+        Hints::start(n, srcRe, srcIm, dstRe, dstIm);
         for (std::uint32_t h = 0; h < n / kSmallest; ++h) {
             const std::uint32_t(&chunk)[16] = table.chunk[h];
             const float *tw[2] = {table.v[0] + 16 * kGroup * h, table.v[1] + 16 * kGroup * h};
@@ -129,16 +214,24 @@ struct ChunkLanesOf {
             for (std::uint32_t t = 0; t < kChunk / 4; ++t) {
                 SplitQuad<Lanes> q;
                 for (std::uint32_t k = 0; k < 4; ++k) {
-                    q.re[k] = F::loadUnaligned(src[0] + row[4 * t + k] + 16 * h);
-                    q.im[k] = F::loadUnaligned(src[1] + row[4 * t + k] + 16 * h);
+                    const float *re = src[0] + row[4 * t + k] + 16 * h;
+                    const float *im = src[1] + row[4 * t + k] + 16 * h;
+                    Hints::row(re);
+                    q.re[k] = F::loadUnaligned(re);
+                    Hints::row(im);
+                    q.im[k] = F::loadUnaligned(im);
                 }
+                Hints::firstPass(dstRe, dstIm, twRe, twIm, chunk[t]);
                 Butterfly::template run<Lanes>(q, twiddles(tw, 3 * t));
                 put(x, q, 4 * t, 1);
             }
             for (std::uint32_t L = 4; L < kChunk; L *= 4)
                 for (std::uint32_t t = 0; t < triplesOf(L); ++t) {
                     const TwiddleLanes<Lanes> w = twiddles(tw, tableAt(L) + 3 * t);
-                    for (std::uint32_t j = 0; j < L; ++j) step(x, 4 * L * t + j, L, w);
+                    for (std::uint32_t j = 0; j < L; ++j) {
+                        Hints::leafPass(dstRe, dstIm, chunk[L * t + j]);
+                        step(x, 4 * L * t + j, L, w);
+                    }
                 }
             // Out: rows 16s .. 16s+15 transposed are points 16s .. 16s+15
             // of each chunk.
@@ -212,11 +305,15 @@ private:
     // chunks j, j+4, j+8, j+12 (triple b), each triple broadcast as the
     // vector passes have it. Half 0 is stored; half 1 meets it in the final
     // pass.
-    template <bool Halves>
+    // With hints (TripHints), half b stands for the network's block b of
+    // 256 points: its four 64-point chunks' leaf passes, its block of
+    // quarter-span 64, and in half 1 the final radix-2 pass.
+    template <bool Halves, class Prefetch>
     [[gnu::always_inline]] static void half(std::uint32_t b, const float *srcRe, const float *srcIm,
                                             float *dstRe, float *dstIm, const Table &table,
                                             const float *twRe, const float *twIm) {
         static_assert(kChunk == 16, "sixteen 16-point chunks a half");
+        using Hints = TripHints<Lanes, Prefetch>;
         const float *const tw[2] = {table.v[0] + 16 * kGroup * b, table.v[1] + 16 * kGroup * b};
         const float *const src[2] = {srcRe, srcIm};
         V x[2][16];
@@ -239,24 +336,36 @@ private:
         for (std::uint32_t i = 0; i < 16; ++i)
             for (int part = 0; part < 2; ++part) {
                 if constexpr (Halves) {
+                    // Both halves read the same rows; the copy reads each once.
                     const float *row = src[part] + 32 * reverseBits(i, 4);
-                    const V lo = F::loadUnaligned(row), hi = F::loadUnaligned(row + 16);
+                    if (b == 0) Hints::row(row);
+                    const V lo = F::loadUnaligned(row);
+                    if (b == 0) Hints::row(row + 16);
+                    const V hi = F::loadUnaligned(row + 16);
                     x[part][i] = b == 0 ? F::evens(lo, hi) : F::odds(lo, hi);
                 } else {
-                    x[part][i] = F::loadUnaligned(src[part] + 16 * reverseBits(i, 4));
+                    const float *row = src[part] + 16 * reverseBits(i, 4);
+                    Hints::row(row);
+                    x[part][i] = F::loadUnaligned(row);
                 }
             }
 #pragma GCC unroll 4
-        for (std::uint32_t t = 0; t < 4; ++t)
+        for (std::uint32_t t = 0; t < 4; ++t) {
+            Hints::firstPass(dstRe, dstIm, twRe, twIm, 4 * b + t);
             quad(4 * t, 1, [&](SplitQuad<Lanes> &q) __attribute__((always_inline)) {
                 Butterfly::template run<Lanes>(q, twiddles(tw, 3 * t));
             });
+        }
         const TwiddleLanes<Lanes> w4 = twiddles(tw, tableAt(4));
 #pragma GCC unroll 4
-        for (std::uint32_t j = 0; j < 4; ++j)
+        for (std::uint32_t j = 0; j < 4; ++j) {
+            Hints::leafPass(dstRe, dstIm, 4 * b + j);
+            Hints::leafPass(dstRe, dstIm, 4 * b + j);
             quad(j, 4, [&](SplitQuad<Lanes> &q) __attribute__((always_inline)) {
                 butterfly<Lanes>(q, w4);
             });
+        }
+        Hints::pass64(dstRe, dstIm, b);
         for (int part = 0; part < 2; ++part) {
             V r[16];
 #pragma GCC unroll 16
@@ -280,8 +389,10 @@ private:
                 butterfly<Lanes>(q, wLast);
             });
         float *const dst[2] = {dstRe, dstIm};
+        if (b == 1) Hints::finalStart(dstRe, dstIm, 256);
 #pragma GCC unroll 16
-        for (std::uint32_t c = 0; c < 16; ++c)
+        for (std::uint32_t c = 0; c < 16; ++c) {
+            if (b == 1) Hints::finalStep(dstRe, dstIm, 16 * c, 256);
             for (int part = 0; part < 2; ++part) {
                 float *const out = dst[part] + 16 * c;
                 if (b == 0) {
@@ -292,12 +403,17 @@ private:
                     F::storeUnaligned(out + 256, Lanes::sub(lower, x[part][c]));
                 }
             }
+        }
     }
+    template <class Prefetch>
     static void runWhole(std::uint32_t n, const float *srcRe, const float *srcIm, float *dstRe,
                          float *dstIm, const Table &table, const float *twRe, const float *twIm) {
-        if (n == 256) return half<false>(0, srcRe, srcIm, dstRe, dstIm, table, twRe, twIm);
-        half<true>(0, srcRe, srcIm, dstRe, dstIm, table, twRe, twIm);
-        half<true>(1, srcRe, srcIm, dstRe, dstIm, table, twRe, twIm);
+        TripHints<Lanes, Prefetch>::start(n, srcRe, srcIm, dstRe, dstIm);
+        TripHints<Lanes, Prefetch>::entry(dstRe, dstIm, twRe, twIm);
+        if (n == 256)
+            return half<false, Prefetch>(0, srcRe, srcIm, dstRe, dstIm, table, twRe, twIm);
+        half<true, Prefetch>(0, srcRe, srcIm, dstRe, dstIm, table, twRe, twIm);
+        half<true, Prefetch>(1, srcRe, srcIm, dstRe, dstIm, table, twRe, twIm);
     }
 
     // Sixteen rows (chunk l's `width` floats from stride * C(l) + first
@@ -343,6 +459,7 @@ private:
 // The table's transposition once, then each repetition in one trip and the
 // network's vector passes.
 template <class Butterfly, class Lanes, unsigned Passes>
+template <class Prefetch>
 void ChunkLanesOf<Butterfly, Lanes, Passes>::repeat(std::uint32_t n, const float *srcRe,
                                                     const float *srcIm, float *dstRe, float *dstIm,
                                                     const float *twRe, const float *twIm,
@@ -351,16 +468,18 @@ void ChunkLanesOf<Butterfly, Lanes, Passes>::repeat(std::uint32_t n, const float
     transposeTable(n, twRe, twIm, table);
     for (std::int32_t i = 0; i < loops; ++i) {
         if constexpr (Passes == 2) {
-            runWhole(n, srcRe, srcIm, dstRe, dstIm, table, twRe, twIm);
+            runWhole<Prefetch>(n, srcRe, srcIm, dstRe, dstIm, table, twRe, twIm);
         } else {
-            run(n, srcRe, srcIm, dstRe, dstIm, table);
-            difRadix4Leaf<PassesDoneLeaf<kChunk>, Lanes, NoPrefetch>(n, dstRe, dstIm, twRe, twIm);
+            // The network's own entry hints come with its vector passes.
+            run<Prefetch>(n, srcRe, srcIm, dstRe, dstIm, table, twRe, twIm);
+            difRadix4Leaf<PassesDoneLeaf<kChunk>, Lanes, Prefetch>(n, dstRe, dstIm, twRe, twIm);
         }
     }
 }
 
-// The plain networks' repetitions at 256 and 512 points (every pass in
-// registers) and from 1024 to 4096 (copy and first three passes in one trip).
+// The plain networks' repetitions, and the pair networks' cache-control
+// twins' with their hints, at 256 and 512 points (every pass in registers)
+// and from 1024 to 4096 (copy and first three passes in one trip).
 template <class Butterfly, class Lanes>
 struct ChunkLanes {
     using Small = ChunkLanesOf<Butterfly, Lanes, 2>;
@@ -368,14 +487,16 @@ struct ChunkLanes {
     static constexpr std::uint32_t kWholeFrom = Small::kSmallest, kWholeTo = Small::kLargest,
                                    kSmallest = Large::kSmallest, kLargest = Large::kLargest;
 
-    // Copy and network `loops` times where n fits; false, having done
-    // nothing, where it does not.
+    // Copy and network `loops` times where n fits, with the hints of
+    // Prefetch (the cache-control pair networks'; NoPrefetch: the plain
+    // ones'); false, having done nothing, where it does not.
+    template <class Prefetch = NoPrefetch>
     static bool repeat(std::uint32_t n, const float *srcRe, const float *srcIm, float *dstRe,
                        float *dstIm, const float *twRe, const float *twIm, std::int32_t loops) {
         if (Small::fits(n))
-            Small::repeat(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
+            Small::template repeat<Prefetch>(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
         else if (Large::fits(n))
-            Large::repeat(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
+            Large::template repeat<Prefetch>(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
         else
             return false;
         return true;

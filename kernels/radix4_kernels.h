@@ -112,7 +112,9 @@ struct Radix4Kernels {
                                      .pairLeafPoints = WideLeaf<Butterfly3DN>::kSpan}};
         // Where the profile has chunk lanes (32 registers of 16 floats), the
         // plain networks' repetitions take their copy along; the SSE
-        // network's where its first pass is the packed-double one.
+        // network's where its first pass is the packed-double one; the pair
+        // networks' cache-control twins' with their hints (the SSE twin's
+        // copy streams its stores, which the trip does not).
         if constexpr (R == Registers::all &&
                       !std::is_void_v<typename Profile::template ChunkLanes<Butterfly3DN, PairLanesOf>>) {
             using OneTrip = typename Profile::template ChunkLanes<Butterfly3DN, PairLanesOf>;
@@ -120,12 +122,15 @@ struct Radix4Kernels {
             set.shape.oneTripTo = OneTrip::kLargest;
             set.shape.wholeFrom = OneTrip::kWholeFrom;
             set.shape.wholeTo = OneTrip::kWholeTo;
-            set.pairs3DNRepeats = OneTrip::repeat;
-            set.pairs3DNERepeats = Profile::template ChunkLanes<Butterfly3DNE, PairLanesOf>::repeat;
+            using OneTrip3DNE = typename Profile::template ChunkLanes<Butterfly3DNE, PairLanesOf>;
+            set.pairs3DNRepeats = OneTrip::template repeat<NoPrefetch>;
+            set.pairs3DNERepeats = OneTrip3DNE::template repeat<NoPrefetch>;
+            set.pairs3DNCacheCtlRepeats = OneTrip::template repeat<Hints<k3DNCacheCtl>>;
+            set.pairs3DNECacheCtlRepeats = OneTrip3DNE::template repeat<Hints<k3DNECacheCtl>>;
             if constexpr (std::is_same_v<SseNetwork<Profile, R>, SseNetworkPackedDouble<Profile, R>>)
                 set.sseRepeats = Profile::template ChunkLanes<
                     radix4::ButterflyWidened<DoubleLanes<Profile::kDoubleBlocks>>,
-                    SseLanes<Profile::kFloatLanes, R>>::repeat;
+                    SseLanes<Profile::kFloatLanes, R>>::template repeat<NoPrefetch>;
         }
         return set;
     }

@@ -48,10 +48,12 @@ constexpr NetworkRole kSseNetworks{&Radix4Networks::sse, &Radix4Networks::sseCac
                                    &Radix4Networks::sseRepeats};
 constexpr NetworkRole k3DNNetworks{&Radix4Networks::pairs3DN, &Radix4Networks::pairs3DNCacheCtl,
                                    "difRadix4_3DN", "difRadix4_3DNCacheCtl",
-                                   &Radix4Networks::pairs3DNRepeats};
+                                   &Radix4Networks::pairs3DNRepeats,
+                                   &Radix4Networks::pairs3DNCacheCtlRepeats};
 constexpr NetworkRole k3DNENetworks{&Radix4Networks::pairs3DNE,
                                     &Radix4Networks::pairs3DNECacheCtl, "difRadix4_3DNE",
-                                    "difRadix4_3DNECacheCtl", &Radix4Networks::pairs3DNERepeats};
+                                    "difRadix4_3DNECacheCtl", &Radix4Networks::pairs3DNERepeats,
+                                    &Radix4Networks::pairs3DNECacheCtlRepeats};
 
 constexpr Entry kEmptySlot{.name = "", .flags = kFlagsEmpty, .runner = "runEmptySlot",
                            .network = {}, .cacheControl = kNoCacheControl};
@@ -64,6 +66,14 @@ NetworkFn Radix4Networks::*radix4MemberOf(const Entry &entry) {
 }
 const char *networkNameOf(const Entry &entry) {
     return entry.cacheControl == kNoCacheControl ? entry.network.name : entry.network.cacheCtlName;
+}
+// The backend's repetitions of copy and network in one trip for the entry,
+// with the entry's cache control; null where it has none.
+Radix4RepeatFn radix4RepeatsOf(const Backend &backend, const Entry &entry) {
+    Radix4RepeatFn Radix4Networks::*member = entry.cacheControl == kNoCacheControl
+                                                 ? entry.network.plainRepeats
+                                                 : entry.network.cacheCtlRepeats;
+    return member == nullptr ? nullptr : backend.radix4.*member;
 }
 
 }  // namespace
@@ -124,13 +134,11 @@ void runSlot(const Backend &backend, std::uint32_t slot, std::int32_t n, const f
     } else {
         backend.radix4Table(count, twRe, twIm);
         network = backend.radix4.*radix4MemberOf(entry);
-        // A plain entry whose backend repeats copy and network in one trip
-        // at this size.
-        if (entry.cacheControl == kNoCacheControl && entry.network.plainRepeats != nullptr) {
-            const Radix4RepeatFn repeats = backend.radix4.*entry.network.plainRepeats;
-            if (repeats != nullptr && repeats(count, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops))
-                return;
-        }
+        // An entry whose backend repeats copy and network in one trip at
+        // this size (with the entry's hints).
+        const Radix4RepeatFn repeats = radix4RepeatsOf(backend, entry);
+        if (repeats != nullptr && repeats(count, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops))
+            return;
     }
     // Then the copy of the unchanged source into dst in bit-reversed order
     // and the network in place, `loops` times.
@@ -149,7 +157,7 @@ namespace {
 // from ever being unloaded.
 template <class... Args>
 std::string format(const char *pattern, Args... args) {
-    char text[160];
+    char text[256];
     std::snprintf(text, sizeof text, pattern, args...);
     return text;
 }
@@ -181,9 +189,8 @@ std::string firstPassOf(const Backend &backend, const NetworkRole &network) {
 
 // Where copy and network run as one trip (kernels/radix4_chunk_lanes_avx512.h).
 std::string oneTripOf(const Backend &backend, const Entry &entry) {
-    if (entry.cacheControl != kNoCacheControl) return "";
     if (entry.network.plain == nullptr) {
-        if (backend.radix2Repeats == nullptr) return "";
+        if (entry.cacheControl != kNoCacheControl || backend.radix2Repeats == nullptr) return "";
         return format("; from %u to %u points copy and the passes inside each chunk (spans 1 to "
                       "8, 16 or 32) in one trip, a 16-, 32- or 64-point chunk per lane",
                       unsigned{backend.radix2OneTripFrom}, unsigned{backend.radix2OneTripTo}) +
@@ -192,15 +199,20 @@ std::string oneTripOf(const Backend &backend, const Entry &entry) {
                       unsigned{backend.radix2OneTripFrom});
     }
     const Radix4NetworkShape &shape = backend.radix4.shape;
-    if (entry.network.plainRepeats == nullptr ||
-        backend.radix4.*entry.network.plainRepeats == nullptr)
-        return "";
+    if (radix4RepeatsOf(backend, entry) == nullptr) return "";
+    const char *hints = entry.cacheControl == kNoCacheControl
+                            ? ""
+                            : " (the copy's and the network's hints, each line as often as apart)";
     return format("; from %u to %u points copy and every pass in registers, the first two a "
                   "16-point chunk per lane",
                   unsigned{shape.wholeFrom}, unsigned{shape.wholeTo}) +
            format("; from %u to %u points copy and first three passes in one trip, a 64-point "
-                  "chunk per lane, the vector passes after it two at a time in registers",
-                  unsigned{shape.oneTripFrom}, unsigned{shape.oneTripTo});
+                  "chunk per lane%s",
+                  unsigned{shape.oneTripFrom}, unsigned{shape.oneTripTo},
+                  entry.cacheControl == kNoCacheControl
+                      ? ", the vector passes after it two at a time in registers"
+                      : "") +
+           hints;
 }
 
 }  // namespace

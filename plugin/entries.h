@@ -36,8 +36,11 @@ struct NetworkRole {
     NetworkFn Radix4Networks::*cacheCtl;
     const char *name, *cacheCtlName;
     // The plain network's repetitions with the plain copy in one function,
-    // where the backend has them (radix-2: null).
+    // where the backend has them (radix-2: null); the cache-control
+    // member's with its copy, where it has them (null: copy and network
+    // apart at every size).
     Radix4RepeatFn Radix4Networks::*plainRepeats;
+    Radix4RepeatFn Radix4Networks::*cacheCtlRepeats = nullptr;
 };
 
 struct Entry {

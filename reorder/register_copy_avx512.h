@@ -51,11 +51,11 @@ struct RegisterCopy {
     }
     static constexpr Tables kTables = tables();
 
-    template <CacheControl C>
+    template <CacheControl C, template <CacheControl> class Hints = CacheHints>
     static void copy(const float *src, float *dst) {
         F::V x[V];
         for (std::uint32_t s = 0; s < V; ++s) {
-            CacheHints<C>::ahead(src + 16 * s);
+            Hints<C>::ahead(src + 16 * s);
             x[s] = F::loadUnaligned(src + 16 * s);
         }
         for (std::uint32_t q = 0; q < V; ++q) {
@@ -81,7 +81,7 @@ struct CopyInRegisters {
     static constexpr std::uint32_t kLargestCount = Largest;
 
     // m from 16 to Largest, a power of two.
-    template <CacheControl C>
+    template <CacheControl C, template <CacheControl> class Hints = CacheHints>
     static void copy(std::uint32_t m, const float *srcRe, const float *srcIm, float *dstRe,
                      float *dstIm) {
         const auto both = [&](auto copyOne) {
@@ -89,10 +89,10 @@ struct CopyInRegisters {
             copyOne(srcIm, dstIm);
         };
         switch (m) {
-            case 16: return both(RegisterCopy<1>::template copy<C>);
-            case 32: return both(RegisterCopy<Largest >= 32 ? 2 : 1>::template copy<C>);
-            case 64: return both(RegisterCopy<Largest >= 64 ? 4 : 1>::template copy<C>);
-            default: return both(RegisterCopy<Largest / 16>::template copy<C>);
+            case 16: return both(RegisterCopy<1>::template copy<C, Hints>);
+            case 32: return both(RegisterCopy<Largest >= 32 ? 2 : 1>::template copy<C, Hints>);
+            case 64: return both(RegisterCopy<Largest >= 64 ? 4 : 1>::template copy<C, Hints>);
+            default: return both(RegisterCopy<Largest / 16>::template copy<C, Hints>);
         }
     }
 };

@@ -15,14 +15,14 @@ struct TransposeAVX512 {
     using F = FloatVec<16>;
     using V = F::V;
 
-    template <CacheControl C>
+    template <CacheControl C, template <CacheControl> class Hints = CacheHints>
     static void tile(const float *src, std::uint32_t srcStride, float *dst,
                      std::uint32_t dstStride) {
         // Row x of the tile is source row rev4(x); each is read once, whole.
         V r[kTile];
         for (std::uint32_t x = 0; x < kTile; ++x) {
             const float *row = src + kReverse4[x] * srcStride;
-            CacheHints<C>::ahead(row);
+            Hints<C>::ahead(row);
             r[x] = F::loadUnaligned(row);
         }
         // Pairs of rows interleaved within each 128-bit lane.

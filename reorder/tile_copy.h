@@ -63,7 +63,9 @@ inline constexpr std::uint32_t kSmallestTallBlockCount = 1u << 16;
 template <CacheControl C>
 inline constexpr CacheControl kIntoBuffer{C.prefetchBytes, false};
 
-// Transpose::tile<C>(src, srcStride, dst, dstStride) moves one 16 x 16 tile:
+// Hints<C>: the copies' read hints (CacheHints, or a test's recording
+// policy), as the networks take them.
+// Transpose::tile<C, Hints>(src, srcStride, dst, dstStride) moves one 16 x 16 tile:
 // source row rev4(x) (at src + rev4(x) * srcStride) becomes column x, and
 // column c becomes the row at dst + rev4(c) * dstStride.
 // Transpose::writeRow<C>(dst, row) writes 16 points of the 64-byte aligned
@@ -71,7 +73,7 @@ inline constexpr CacheControl kIntoBuffer{C.prefetchBytes, false};
 
 // Vectors from kSmallestTiledCount up to kSmallestBlockedCount: tile by tile,
 // destination in order.
-template <class Transpose, CacheControl C>
+template <class Transpose, CacheControl C, template <CacheControl> class Hints = CacheHints>
 void copyByTilesDirect(std::uint32_t m, const float *__restrict srcRe,
                        const float *__restrict srcIm, float *__restrict dstRe,
                        float *__restrict dstIm) {
@@ -80,14 +82,14 @@ void copyByTilesDirect(std::uint32_t m, const float *__restrict srcRe,
     for (std::uint32_t b = 0; b < (1u << middleBits); ++b) {
         const std::uint32_t dstOffset = kTile * b;
         const std::uint32_t srcOffset = kTile * reverseBits(b, middleBits);
-        Transpose::template tile<C>(srcRe + srcOffset, rowStride, dstRe + dstOffset, rowStride);
-        Transpose::template tile<C>(srcIm + srcOffset, rowStride, dstIm + dstOffset, rowStride);
+        Transpose::template tile<C, Hints>(srcRe + srcOffset, rowStride, dstRe + dstOffset, rowStride);
+        Transpose::template tile<C, Hints>(srcIm + srcOffset, rowStride, dstIm + dstOffset, rowStride);
     }
 }
 
 // One array of one block: source rows a at src + a * srcStride (from their
 // block's first column on), destination rows at dst + z * dstStride.
-template <class Transpose, CacheControl C, class Shape>
+template <class Transpose, CacheControl C, class Shape, template <CacheControl> class Hints = CacheHints>
 inline void copyBlock(const float *src, std::uint32_t srcStride, float *dst,
                       std::uint32_t dstStride, float *buffer) {
     // Tile (g, h): source rows a = rev_r(16g + x) = G rev4(x) + rev(g),
@@ -99,7 +101,7 @@ inline void copyBlock(const float *src, std::uint32_t srcStride, float *dst,
     for (std::uint32_t g = 0; g < kGroups; ++g) {
         const float *rows = src + reverseBits(g, kGroupBits) * srcStride;
         for (std::uint32_t h = 0; h < kChunks; ++h)
-            Transpose::template tile<kIntoBuffer<C>>(
+            Transpose::template tile<kIntoBuffer<C>, Hints>(
                 rows + kTile * h, kGroups * srcStride,
                 buffer + reverseBits(h, kChunkBits) * Shape::kRows + kTile * g,
                 kChunks * Shape::kRows);
@@ -110,7 +112,7 @@ inline void copyBlock(const float *src, std::uint32_t srcStride, float *dst,
 }
 
 // Vectors of at least Shape::kRows * Shape::kCols points, block by block.
-template <class Transpose, CacheControl C, class Shape>
+template <class Transpose, CacheControl C, class Shape, template <CacheControl> class Hints = CacheHints>
 void copyByBlocks(std::uint32_t m, const float *__restrict srcRe, const float *__restrict srcIm,
                   float *__restrict dstRe, float *__restrict dstIm) {
     alignas(64) float buffer[Shape::kCols * Shape::kRows];
@@ -125,7 +127,7 @@ void copyByBlocks(std::uint32_t m, const float *__restrict srcRe, const float *_
         for (std::uint32_t b = 0; b < (1u << middleBits); ++b) {
             const std::uint32_t srcOffset = Shape::kCols * b;
             const std::uint32_t dstOffset = Shape::kRows * reverseBits(b, middleBits);
-            copyBlock<Transpose, C, Shape>(src + srcOffset, srcStride, dst + dstOffset, dstStride,
+            copyBlock<Transpose, C, Shape, Hints>(src + srcOffset, srcStride, dst + dstOffset, dstStride,
                                            buffer);
         }
     }
@@ -133,17 +135,17 @@ void copyByBlocks(std::uint32_t m, const float *__restrict srcRe, const float *_
 
 // m is a power of two, at least kSmallestTiledCount. A call of its own from
 // the copy: inlined there, it would push the tiles' transposes out of line.
-template <class Transpose, CacheControl C>
+template <class Transpose, CacheControl C, template <CacheControl> class Hints = CacheHints>
 [[gnu::noinline]] void copyByTiles(std::uint32_t m, const float *srcRe, const float *srcIm,
                                    float *dstRe, float *dstIm) {
     static_assert(SquareBlock::kRows * SquareBlock::kCols <= kSmallestBlockedCount);
     static_assert(TallBlock::kRows * TallBlock::kCols <= kSmallestTallBlockCount);
     if (m < kSmallestBlockedCount)
-        copyByTilesDirect<Transpose, C>(m, srcRe, srcIm, dstRe, dstIm);
+        copyByTilesDirect<Transpose, C, Hints>(m, srcRe, srcIm, dstRe, dstIm);
     else if (m < kSmallestTallBlockCount)
-        copyByBlocks<Transpose, C, SquareBlock>(m, srcRe, srcIm, dstRe, dstIm);
+        copyByBlocks<Transpose, C, SquareBlock, Hints>(m, srcRe, srcIm, dstRe, dstIm);
     else
-        copyByBlocks<Transpose, C, TallBlock>(m, srcRe, srcIm, dstRe, dstIm);
+        copyByBlocks<Transpose, C, TallBlock, Hints>(m, srcRe, srcIm, dstRe, dstIm);
 }
 
 }  // namespace reorder

@@ -13,26 +13,26 @@ namespace {
 struct TransposeSSE2 {
     using F = FloatVec<4>;
 
-    template <CacheControl C>
+    template <CacheControl C, template <CacheControl> class Hints = CacheHints>
     static void tile(const float *src, std::uint32_t srcStride, float *dst,
                      std::uint32_t dstStride) {
         if constexpr (C.streamingStores)
-            tileByWholeRows<C>(src, srcStride, dst, dstStride);
+            tileByWholeRows<C, Hints>(src, srcStride, dst, dstStride);
         else
-            tileByQuads<C>(src, srcStride, dst, dstStride);
+            tileByQuads<C, Hints>(src, srcStride, dst, dstStride);
     }
 
     // Ordinary stores: four source rows at a time, their 64-byte lines read
     // quad after quad while still in the cache, each 4 x 4 transpose stored
     // at once as quads of four destination rows.
-    template <CacheControl C>
+    template <CacheControl C, template <CacheControl> class Hints = CacheHints>
     static void tileByQuads(const float *src, std::uint32_t srcStride, float *dst,
                             std::uint32_t dstStride) {
         for (std::uint32_t i = 0; i < 4; ++i) {
             const float *row[4];
             for (std::uint32_t k = 0; k < 4; ++k) {
                 row[k] = src + kReverse4[4 * i + k] * srcStride;
-                CacheHints<C>::ahead(row[k]);
+                Hints<C>::ahead(row[k]);
             }
             for (std::uint32_t j = 0; j < 4; ++j) {
                 F::V r[4];
@@ -49,13 +49,13 @@ struct TransposeSSE2 {
     // apart, in one cache set, and would evict each other if each were read
     // four times; they are gathered once into a local block in bit-reversed
     // row order first.
-    template <CacheControl C>
+    template <CacheControl C, template <CacheControl> class Hints = CacheHints>
     static void tileByWholeRows(const float *src, std::uint32_t srcStride, float *dst,
                                 std::uint32_t dstStride) {
         alignas(64) float block[kTile][kTile];
         for (std::uint32_t x = 0; x < kTile; ++x) {
             const float *row = src + kReverse4[x] * srcStride;
-            CacheHints<C>::ahead(row);
+            Hints<C>::ahead(row);
             for (int q = 0; q < 4; ++q) F::storeAligned(&block[x][4 * q], F::loadUnaligned(row + 4 * q));
         }
         // Column group j of the block becomes destination rows rev4(4j .. 4j+3).

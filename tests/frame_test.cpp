@@ -295,6 +295,19 @@ bool mentions(const std::string &line, const char *part) {
     return line.find(part) != std::string::npos;
 }
 
+// The cache-control pair entries name the one trip, and that it keeps their
+// hints, where the chosen backend gives it to them; the entries whose copy
+// streams its stores never take it.
+TEST(DescribeSlot, NamesTheOneTripOfTheCacheControlEntriesThatTakeIt) {
+    const bool trip = chosenBackend().radix4.pairs3DNCacheCtlRepeats != nullptr;
+    for (std::uint32_t slot : {5u, 7u}) {
+        const std::string line = describeSlot(slot);
+        EXPECT_EQ(mentions(line, "in one trip"), trip) << line;
+        EXPECT_EQ(mentions(line, "the copy's and the network's hints"), trip) << line;
+    }
+    for (std::uint32_t slot : {1u, 3u}) EXPECT_FALSE(mentions(describeSlot(slot), "one trip"));
+}
+
 // What the control state decides, describeSlot reads at the call: the
 // radix-4 table store serves the default SSE control only (x86-64), and the
 // 32-bit backends' SSE first pass is x87 unless double arithmetic gives its

@@ -1,5 +1,6 @@
-// The cache-control radix-4 networks of each instruction set with a policy
-// that records the address of every hint instead of prefetching.
+// The cache-control radix-4 networks (with their one-trip repetitions where
+// the set has them) and the bit-reversal copies of each instruction set with
+// a policy that records the address of every hint instead of prefetching.
 // radix4_hints.cpp, compiled once per instruction set like the library's own
 // sources, instantiates them; they share the list below.
 #pragma once
@@ -8,6 +9,7 @@
 
 #include "dispatch/isa.h"
 #include "kernels/networks.h"
+#include "reorder/bit_reverse_copy.h"
 #include "simd/cache_control.h"
 
 namespace soafft::test {
@@ -28,16 +30,31 @@ namespace eight {
 SOAFFT_FOR_EACH_ISA(SOAFFT_DECLARE_RECORDING)
 }
 #undef SOAFFT_DECLARE_RECORDING
+
+// The four copies of each set, recording (copies::sse2 and so on), and the
+// largest vector each copies whole in registers (0: none), below the tiles.
+struct RecordingCopies {
+    BitReverseCopies copies;
+    std::uint32_t wholeInRegistersUpTo;
+};
+namespace copies {
+#define SOAFFT_DECLARE_RECORDING(isa) extern const RecordingCopies isa;
+SOAFFT_FOR_EACH_ISA(SOAFFT_DECLARE_RECORDING)
+#undef SOAFFT_DECLARE_RECORDING
+}  // namespace copies
 }  // namespace recording
 
 inline namespace SOAFFT_ISA_NS {
+// Records what CacheHints<C> would issue: nothing where C hints nothing.
 template <CacheControl C>
 struct RecordingPrefetch {
-    static constexpr bool kHints = true;
+    static constexpr bool kHints = C.prefetchBytes != 0;
     static constexpr unsigned kDistance = C.prefetchBytes;
-    static void at(const float *p) { recordHint(reinterpret_cast<std::uintptr_t>(p)); }
+    static void at(const float *p) {
+        if constexpr (kHints) recordHint(reinterpret_cast<std::uintptr_t>(p));
+    }
     static void ahead(const float *p) {
-        recordHint(reinterpret_cast<std::uintptr_t>(p) + kDistance);
+        if constexpr (kHints) recordHint(reinterpret_cast<std::uintptr_t>(p) + kDistance);
     }
 };
 }  // namespace SOAFFT_ISA_NS

@@ -1,5 +1,6 @@
-// Where the cache-control radix-4 networks of every instruction set
-// place their hints. Each set's networks are instantiated with a policy
+// Where the cache-control radix-4 networks of every instruction set, their
+// one-trip repetitions with the copy and the bit-reversal copies place
+// their hints. Each set's networks are instantiated with a policy
 // that records each hint's address instead of prefetching (see
 // radix4_hint_recording.h) and compared with the hints step by step: the entry
 // hints, per pass the hints at its start, and the hints of every step of
@@ -130,12 +131,17 @@ std::vector<std::uintptr_t> linesOncePerPass(const std::vector<HintGroup> &group
     return lines;
 }
 
-std::vector<std::uintptr_t> recordHints(Arrays &a, NetworkFn network) {
-    recorded.clear();
-    network(a.n, a.re.data(), a.im.data(), a.twRe.data(), a.twIm.data());
+// The hints recorded since `recorded` was last cleared, sorted.
+std::vector<std::uintptr_t> sortedRecord() {
     std::vector<std::uintptr_t> h = recorded;
     std::sort(h.begin(), h.end());
     return h;
+}
+
+std::vector<std::uintptr_t> recordHints(Arrays &a, NetworkFn network) {
+    recorded.clear();
+    network(a.n, a.re.data(), a.im.data(), a.twRe.data(), a.twIm.data());
+    return sortedRecord();
 }
 
 // The pair networks: the lines of the recorded hints are those of
@@ -157,6 +163,7 @@ struct Build {
     const char *name;
     Isa isa;
     const Radix4Networks *set;
+    const recording::RecordingCopies *copies;
 };
 
 std::string nameOf(const Build &b) { return b.name; }
@@ -193,6 +200,54 @@ TEST_P(Radix4Prefetch, PairNetworksNameEachExpectedLineOncePerPass) {
     }
 }
 
+// Source, destination and table of one entry call, each starting
+// `offsetFloats` floats past a 64-byte boundary.
+struct EntryArrays {
+    EntryArrays(std::uint32_t size, std::size_t offsetFloats)
+        : srcRe(size, offsetFloats), srcIm(size, offsetFloats), dst(size, offsetFloats) {}
+    GuardedArray srcRe, srcIm;
+    Arrays dst;  // the network's arrays and table
+};
+
+// The cache-control pair entries' repetitions in one trip (copy and network
+// together) name what their copy and network name apart: the same addresses,
+// as often, so the same lines; at every size the trips take, at sizes where
+// the network's final radix-2 pass follows, with all arrays on a 64-byte
+// boundary and off it by a float, four (16 bytes) or fifteen.
+TEST_P(Radix4Prefetch, OneTripHintsAreTheCopysAndTheNetworks) {
+    const Build &b = GetParam();
+    const Radix4Networks &set = *b.set;
+    if (set.pairs3DNCacheCtlRepeats == nullptr) GTEST_SKIP() << b.name << " has no one trip";
+    if (!processorRuns(b.isa)) GTEST_SKIP() << b.name << " not available";
+    const struct {
+        const char *name;
+        Radix4RepeatFn trip;
+        BitReverseCopyFn copy;
+        NetworkFn network;
+    } entries[] = {{"3DN", set.pairs3DNCacheCtlRepeats, b.copies->copies.cacheCtl3DN,
+                    set.pairs3DNCacheCtl},
+                   {"3DNE", set.pairs3DNECacheCtlRepeats, b.copies->copies.cacheCtl3DNE,
+                    set.pairs3DNECacheCtl}};
+    for (std::size_t offset : {0u, 1u, 4u, 15u}) {
+        for (std::uint32_t n = 256; n <= 4096; n *= 2) {
+            for (const auto &e : entries) {
+                SCOPED_TRACE(testing::Message() << e.name << " n " << n << " offset " << offset);
+                EntryArrays a(n, offset);
+                const float *srcRe = a.srcRe.data(), *srcIm = a.srcIm.data();
+                float *re = a.dst.re.data(), *im = a.dst.im.data();
+                const float *twRe = a.dst.twRe.data(), *twIm = a.dst.twIm.data();
+                recorded.clear();
+                e.copy(n, srcRe, srcIm, re, im);
+                e.network(n, re, im, twRe, twIm);
+                const std::vector<std::uintptr_t> apart = sortedRecord();
+                recorded.clear();
+                ASSERT_TRUE(e.trip(n, srcRe, srcIm, re, im, twRe, twIm, 1));
+                EXPECT_EQ(sortedRecord(), apart);
+            }
+        }
+    }
+}
+
 // The plain networks issue none.
 TEST_P(Radix4Prefetch, PlainNetworksHintNothing) {
     const Radix4Networks &set = *GetParam().set;
@@ -206,14 +261,66 @@ TEST_P(Radix4Prefetch, PlainNetworksHintNothing) {
 
 // Every instruction set of the list, scheduled for all its registers and for
 // the eight of 32-bit mode: the order of the work differs, the hints may not.
-#define SOAFFT_BUILD_OF(isa) Build{#isa, Isa::isa, &recording::isa},
-#define SOAFFT_EIGHT_OF(isa) Build{#isa "_eight_registers", Isa::isa, &recording::eight::isa},
+#define SOAFFT_BUILD_OF(isa) Build{#isa, Isa::isa, &recording::isa, &recording::copies::isa},
+#define SOAFFT_EIGHT_OF(isa) \
+    Build{#isa "_eight_registers", Isa::isa, &recording::eight::isa, &recording::copies::isa},
 const Build kBuilds[] = {SOAFFT_FOR_EACH_ISA(SOAFFT_BUILD_OF) SOAFFT_FOR_EACH_ISA(SOAFFT_EIGHT_OF)};
 #undef SOAFFT_EIGHT_OF
 #undef SOAFFT_BUILD_OF
 
 INSTANTIATE_TEST_SUITE_P(Builds, Radix4Prefetch, ::testing::ValuesIn(kBuilds),
                          [](const auto &testInfo) { return nameOf(testInfo.param); });
+
+// The cache-control copies' hints: one at the start of each source stream
+// (both halves of both arrays), then one per run of floats read at once (16
+// in tiles and whole in registers, 4 point by point), the control's distance
+// ahead; the plain copy hints nothing. Every size below the tiles, tiles
+// alone, square blocks and tall blocks, on a 64-byte boundary and off it.
+std::vector<std::uintptr_t> expectedCopyHints(const float *re, const float *im, std::uint32_t m,
+                                              unsigned D, std::uint32_t run) {
+    std::vector<std::uintptr_t> h;
+    for (const float *stream : {re, im, re + m / 2, im + m / 2}) h.push_back(Arrays::at(stream, 0));
+    for (const float *part : {re, im})
+        for (std::uint32_t k = 0; k < m; k += run) h.push_back(Arrays::at(part, k) + D);
+    std::sort(h.begin(), h.end());
+    return h;
+}
+
+TEST(BitReverseCopyPrefetch, CacheControlCopiesHintEachSourceRunAhead) {
+    const struct {
+        Isa isa;
+        const recording::RecordingCopies *set;
+    } builds[] = {
+#define SOAFFT_COPIES_OF(isa) {Isa::isa, &recording::copies::isa},
+        SOAFFT_FOR_EACH_ISA(SOAFFT_COPIES_OF)
+#undef SOAFFT_COPIES_OF
+    };
+    for (const auto &b : builds) {
+        if (!processorRuns(b.isa)) continue;
+        const BitReverseCopies &c = b.set->copies;
+        const struct {
+            BitReverseCopyFn copy;
+            unsigned D;
+        } copies[] = {{c.sseCacheCtl, 32}, {c.cacheCtl3DN, 32}, {c.cacheCtl3DNE, 64}};
+        for (std::size_t offset : {0u, 3u}) {
+            for (std::uint32_t m = 8; m <= (1u << 17); m *= 2) {
+                SCOPED_TRACE(testing::Message() << "isa " << static_cast<int>(b.isa) << " m " << m
+                                                << " offset " << offset);
+                GuardedArray srcRe(m, offset), srcIm(m, offset), dstRe(m, offset), dstIm(m, offset);
+                const bool wide = m >= 256 || (m >= 16 && m <= b.set->wholeInRegistersUpTo);
+                for (const auto &copy : copies) {
+                    recorded.clear();
+                    copy.copy(m, srcRe.data(), srcIm.data(), dstRe.data(), dstIm.data());
+                    EXPECT_EQ(sortedRecord(), expectedCopyHints(srcRe.data(), srcIm.data(), m,
+                                                                copy.D, wide ? 16 : 4));
+                }
+                recorded.clear();
+                c.plain(m, srcRe.data(), srcIm.data(), dstRe.data(), dstIm.data());
+                EXPECT_TRUE(recorded.empty());
+            }
+        }
+    }
+}
 
 // Hint counts worked out by hand for three sizes (entry hints, four per
 // first-pass block, the vector passes' start and step hints, the final

@@ -11,9 +11,10 @@
 //                       registers), for butterfly B and registers R;
 //   SseLeaf<DL, R>      the SSE networks' packed-double leaf over double
 //                       lanes DL, or void where they have none;
-//   ChunkLanes<B, L>    where the plain networks' repetitions take the copy
-//                       along (one 64-point chunk a lane, copy and first
-//                       passes in one trip), or void;
+//   ChunkLanes<B, L>    where the plain networks' repetitions (and the pair
+//                       networks' cache-control twins', hints kept) take
+//                       the copy along (one 64-point chunk a lane, copy and
+//                       first passes in one trip), or void;
 //   Radix2ChunkLanes    the same for the plain radix-2 entry (its copy and
 //                       the passes inside each chunk in one trip), or void;
 //   Transpose           the bit-reversal copies' 16 x 16 tile transposer;

@@ -1,8 +1,9 @@
 // Where an entry's time goes (AVX-512 compilation): the entry's bit-reversal
 // copy, its network, and for the radix-4 networks the 64-point leaf (first
 // pass and quarter-spans 4 and 16 in registers) and each vector pass after
-// it (quarter-span 64, 256, ...), for the plain ones from 1024 to 4096 points
-// also the trip that does the copy and the first three passes together
+// it (quarter-span 64, 256, ...), for the plain ones and the pair
+// cache-control ones (with their hints) from 1024 to 4096 points also the
+// trip that does the copy and the first three passes together
 // (radix4_chunk_lanes_avx512.h),
 // each timed alone on the entry's arrays, with
 // the arrays staggered as fftbench's default layout puts them (six starts
@@ -69,10 +70,10 @@ void vectorPass(std::uint32_t n, std::uint32_t L, StaggeredArrays &a) {
     }
 }
 
-// The plain entries' copy and first three passes in one trip
-// (radix4_chunk_lanes_avx512.h), its lanes' triples transposed into `table`
-// on the first call; only at the sizes its table holds.
-template <class Butterfly>
+// An entry's copy and first three passes in one trip, with the entry's
+// hints (radix4_chunk_lanes_avx512.h), its lanes' triples transposed into
+// `table` on the first call; only at the sizes its table holds.
+template <class Butterfly, class Prefetch = NoPrefetch>
 void trip(std::uint32_t n, StaggeredArrays &a, std::shared_ptr<void> &table) {
     using Trip = typename radix4::ChunkLanes<Butterfly, PairLanes<16>>::Large;
     if (!table) {
@@ -80,7 +81,9 @@ void trip(std::uint32_t n, StaggeredArrays &a, std::shared_ptr<void> &table) {
         Trip::transposeTable(n, a.twRe, a.twIm, *lanes);
         table = lanes;
     }
-    Trip::run(n, a.srcRe, a.srcIm, a.dstRe, a.dstIm, *static_cast<const typename Trip::Table *>(table.get()));
+    Trip::template run<Prefetch>(n, a.srcRe, a.srcIm, a.dstRe, a.dstIm,
+                                   *static_cast<const typename Trip::Table *>(table.get()), a.twRe,
+                                   a.twIm);
 }
 
 double nsPer(Timed &t, StaggeredArrays &a, std::int32_t loops) {
@@ -119,9 +122,11 @@ int main(int argc, char **argv) {
         {2, c.plain, r4.sse, leafOnly<SseLeaf>, vectorPass<NoPrefetch>, trip<radix4::ButterflyWidened<DoubleLanes<8>>>},
         {3, c.sseCacheCtl, r4.sseCacheCtl, leafOnly<SseLeaf, CacheHints<kSSECacheCtl>>, vectorPass<CacheHints<kSSECacheCtl>>},
         {4, c.plain, r4.pairs3DN, leafOnly<PairLeaf3DN>, vectorPass<NoPrefetch>, trip<radix4::Butterfly3DN>},
-        {5, c.cacheCtl3DN, r4.pairs3DNCacheCtl, leafOnly<PairLeaf3DN, CacheHints<k3DNCacheCtl>>, vectorPass<CacheHints<k3DNCacheCtl>>},
+        {5, c.cacheCtl3DN, r4.pairs3DNCacheCtl, leafOnly<PairLeaf3DN, CacheHints<k3DNCacheCtl>>, vectorPass<CacheHints<k3DNCacheCtl>>,
+         trip<radix4::Butterfly3DN, CacheHints<k3DNCacheCtl>>},
         {6, c.plain, r4.pairs3DNE, leafOnly<PairLeaf3DNE>, vectorPass<NoPrefetch>, trip<radix4::Butterfly3DNE>},
-        {7, c.cacheCtl3DNE, r4.pairs3DNECacheCtl, leafOnly<PairLeaf3DNE, CacheHints<k3DNECacheCtl>>, vectorPass<CacheHints<k3DNECacheCtl>>}};
+        {7, c.cacheCtl3DNE, r4.pairs3DNECacheCtl, leafOnly<PairLeaf3DNE, CacheHints<k3DNECacheCtl>>, vectorPass<CacheHints<k3DNECacheCtl>>,
+         trip<radix4::Butterfly3DNE, CacheHints<k3DNECacheCtl>>}};
     for (unsigned b = sweep.from; b <= sweep.to; b += 2) {
         const std::uint32_t n = 1u << b;
         for (const EntryParts &e : entries) {
