@@ -268,6 +268,40 @@ template <class Lanes>
     }
 }
 
+// The two masked steps of a rotated block (the quarters' heads, the tails)
+// as one: the vectors on the five boundaries at re/im + qL, q = 0 .. 4, hold
+// quarter q-1's tail in the lanes in `tail` and quarter q's head in the
+// others. Lane l takes its four points from boundaries 0 .. 3 where it
+// holds a head, from 1 .. 4 where it holds a tail, and both groups have the
+// block's triple: one butterfly where the masked steps did two. Only the
+// block's own lanes of boundaries 0 and 4 are read and written.
+template <class Lanes>
+[[gnu::always_inline]] inline void boundaryStep(float *__restrict re, float *__restrict im,
+                                                std::uint32_t L, const TwiddleLanes<Lanes> &w,
+                                                typename Lanes::Mask tail) {
+    using V = typename Lanes::V;
+    const auto head = static_cast<typename Lanes::Mask>(~tail);
+    SplitQuad<Lanes> x;
+    float *const parts[2] = {re, im};
+    V *const xs[2] = {x.re, x.im};
+    for (int part = 0; part < 2; ++part) {
+        float *const p = parts[part];
+        V b[5];
+        b[0] = Lanes::loadLanes(head, p);
+        for (unsigned q = 1; q < 4; ++q) b[q] = Lanes::load(p + q * L);
+        b[4] = Lanes::loadLanes(tail, p + 4 * L);
+        for (unsigned q = 0; q < 4; ++q) xs[part][q] = Lanes::blend(tail, b[q], b[q + 1]);
+    }
+    butterfly<Lanes>(x, w);
+    for (int part = 0; part < 2; ++part) {
+        float *const p = parts[part];
+        const V *const y = xs[part];
+        Lanes::storeLanes(p, head, y[0]);
+        for (unsigned q = 1; q < 4; ++q) Lanes::store(p + q * L, Lanes::blend(tail, y[q], y[q - 1]));
+        Lanes::storeLanes(p + 4 * L, tail, y[3]);
+    }
+}
+
 // n a power of two: whether log2 n is even.
 inline bool isPowerOfFour(std::uint32_t n) { return (n & 0x55555555u) != 0; }
 
@@ -374,12 +408,16 @@ private:
         const auto all = static_cast<typename Lanes::Mask>((1u << W) - 1);
         const auto tail = static_cast<typename Lanes::Mask>((1u << lead_) - 1);
         stepHints<Lanes, Prefetch>(re_ + start, im_ + start, L, start == 0);
-        maskedVectorStep<Lanes>(re, im, L, w, static_cast<typename Lanes::Mask>(all & ~tail));
+        if constexpr (Lanes::kRegisters == Registers::all)
+            boundaryStep<Lanes>(re, im, L, w, tail);
+        else
+            maskedVectorStep<Lanes>(re, im, L, w, static_cast<typename Lanes::Mask>(all & ~tail));
         for (std::uint32_t p = W; p < L; p += W) {
             stepHints<Lanes, Prefetch>(re_ + start + p, im_ + start + p, L, false);
             vectorStep<Lanes, NoPrefetch>(re + p, im + p, L, w, false);
         }
-        maskedVectorStep<Lanes>(re + L, im + L, L, w, tail);
+        if constexpr (Lanes::kRegisters != Registers::all)
+            maskedVectorStep<Lanes>(re + L, im + L, L, w, tail);
     }
 
     // Two passes in one sweep (pairedBlock): where nothing is hinted and
