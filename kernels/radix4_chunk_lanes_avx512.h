@@ -29,6 +29,7 @@
 
 #include "dispatch/isa.h"
 #include "kernels/lanes.h"
+#include "kernels/radix4_first_pass_double.h"
 #include "kernels/radix4_passes.h"
 #include "reorder/bit_reversed_index.h"
 #include "simd/avx512.h"
@@ -127,6 +128,13 @@ struct ChunkLanesOf {
             const float *tw[2] = {table.v[0] + 16 * kGroup * h, table.v[1] + 16 * kGroup * h};
             Points x;
             for (std::uint32_t t = 0; t < kChunk / 4; ++t) {
+                if constexpr (WidensOperands<Butterfly>) {
+                    Butterfly::runInMemory(
+                        [&](unsigned part, unsigned k) { return src[part] + row[4 * t + k] + 16 * h; },
+                        [&](unsigned part, unsigned m) { return tw[part] + 16 * (3 * t + m); },
+                        [&](unsigned part, unsigned k) { return x.at(part, 4 * t + k); });
+                    continue;
+                }
                 SplitQuad<Lanes> q;
                 for (std::uint32_t k = 0; k < 4; ++k) {
                     q.re[k] = F::loadUnaligned(src[0] + row[4 * t + k] + 16 * h);
@@ -249,7 +257,10 @@ private:
 #pragma GCC unroll 4
         for (std::uint32_t t = 0; t < 4; ++t)
             quad(4 * t, 1, [&](SplitQuad<Lanes> &q) __attribute__((always_inline)) {
-                Butterfly::template run<Lanes>(q, twiddles(tw, 3 * t));
+                if constexpr (WidensOperands<Butterfly>)
+                    Butterfly::template run<Lanes>(q, tw[0] + 48 * t, tw[1] + 48 * t);
+                else
+                    Butterfly::template run<Lanes>(q, twiddles(tw, 3 * t));
             });
         const TwiddleLanes<Lanes> w4 = twiddles(tw, tableAt(4));
 #pragma GCC unroll 4

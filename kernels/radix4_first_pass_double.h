@@ -95,28 +95,89 @@ namespace radix4 {
 // DL vectors (DL::widen), the double butterfly on both halves, each output
 // rounded to single once (DL::narrow). Lane by lane the operations and
 // roundings of Radix4FirstPassPackedDouble.
+//
+// Where an operand or an output lies in memory (runWith), its halves are
+// loaded and widened, or narrowed and stored, in one move each (DL::widenFrom,
+// DL::narrowTo): the same conversions of the same values, without the moves
+// from one half to the other. Only moves change, so the bits do not.
 template <class DL>
 struct ButterflyWidened {
+    using Doubles = DL;
+    using D = typename DL::V;
+
     template <class L>
     [[gnu::always_inline]] static void run(SplitQuad<L> &x, const TwiddleLanes<L> &w) {
+        runWith(
+            [&](unsigned part, unsigned q, D &lo, D &hi) __attribute__((always_inline)) {
+                DL::widen(part == 0 ? x.re[q] : x.im[q], lo, hi);
+            },
+            [&](unsigned part, unsigned m, D &lo, D &hi) __attribute__((always_inline)) {
+                DL::widen(part == 0 ? w.c[m] : w.s[m], lo, hi);
+            },
+            [&](unsigned part, unsigned q, D lo, D hi) __attribute__((always_inline)) {
+                (part == 0 ? x.re[q] : x.im[q]) = DL::narrow(lo, hi);
+            });
+    }
+
+    // The triple's components from memory: c[m] at c + 16 m, s[m] at s + 16 m.
+    template <class L>
+    [[gnu::always_inline]] static void run(SplitQuad<L> &x, const float *c, const float *s) {
+        runWith(
+            [&](unsigned part, unsigned q, D &lo, D &hi) __attribute__((always_inline)) {
+                DL::widen(part == 0 ? x.re[q] : x.im[q], lo, hi);
+            },
+            [&](unsigned part, unsigned m, D &lo, D &hi) __attribute__((always_inline)) {
+                DL::widenFrom((part == 0 ? c : s) + 16 * m, lo, hi);
+            },
+            [&](unsigned part, unsigned q, D lo, D hi) __attribute__((always_inline)) {
+                (part == 0 ? x.re[q] : x.im[q]) = DL::narrow(lo, hi);
+            });
+    }
+
+    // Everything in memory: in(part, q), twiddle(part, m) and out(part, q)
+    // give the addresses of the 16 floats of a_q, c[m] or s[m], and y_q.
+    template <class In, class Twiddle, class Out>
+    [[gnu::always_inline]] static void runInMemory(In in, Twiddle twiddle, Out out) {
+        runWith(
+            [&](unsigned part, unsigned q, D &lo, D &hi) __attribute__((always_inline)) {
+                DL::widenFrom(in(part, q), lo, hi);
+            },
+            [&](unsigned part, unsigned m, D &lo, D &hi) __attribute__((always_inline)) {
+                DL::widenFrom(twiddle(part, m), lo, hi);
+            },
+            [&](unsigned part, unsigned q, D lo, D hi) __attribute__((always_inline)) {
+                DL::narrowTo(out(part, q), lo, hi);
+            });
+    }
+
+    // in(part, q, lo, hi): a_q's real (part 0) or imaginary parts, widened;
+    // twiddle(part, m, lo, hi): c[m] (part 0) or s[m], widened; out(part, q,
+    // lo, hi) takes y_q's, to be narrowed.
+    template <class In, class Twiddle, class Out>
+    [[gnu::always_inline]] static void runWith(In in, Twiddle twiddle, Out out) {
         SplitQuad<DL> lo, hi;
         TwiddleLanes<DL> wLo, wHi;
         for (unsigned q = 0; q < 4; ++q) {
-            DL::widen(x.re[q], lo.re[q], hi.re[q]);
-            DL::widen(x.im[q], lo.im[q], hi.im[q]);
+            in(0, q, lo.re[q], hi.re[q]);
+            in(1, q, lo.im[q], hi.im[q]);
         }
         for (unsigned m = 0; m < 3; ++m) {
-            DL::widen(w.c[m], wLo.c[m], wHi.c[m]);
-            DL::widen(w.s[m], wLo.s[m], wHi.s[m]);
+            twiddle(0, m, wLo.c[m], wHi.c[m]);
+            twiddle(1, m, wLo.s[m], wHi.s[m]);
         }
         butterfly<DL>(lo, wLo);
         butterfly<DL>(hi, wHi);
         for (unsigned q = 0; q < 4; ++q) {
-            x.re[q] = DL::narrow(lo.re[q], hi.re[q]);
-            x.im[q] = DL::narrow(lo.im[q], hi.im[q]);
+            out(0, q, lo.re[q], hi.re[q]);
+            out(1, q, lo.im[q], hi.im[q]);
         }
     }
 };
+
+// A first-pass butterfly that widens its operands: runWith can take them
+// from memory.
+template <class Butterfly>
+concept WidensOperands = requires { typename Butterfly::Doubles; };
 
 }  // namespace radix4
 
