@@ -243,25 +243,27 @@ private:
                 x[1][first + k * stride] = q.im[k];
             }
         };
-#pragma GCC unroll 16
-        for (std::uint32_t i = 0; i < 16; ++i)
-            for (int part = 0; part < 2; ++part) {
-                if constexpr (Halves) {
-                    const float *row = src[part] + 32 * reverseBits(i, 4);
-                    const V lo = F::loadUnaligned(row), hi = F::loadUnaligned(row + 16);
-                    x[part][i] = b == 0 ? F::evens(lo, hi) : F::odds(lo, hi);
-                } else {
-                    x[part][i] = F::loadUnaligned(src[part] + 16 * reverseBits(i, 4));
-                }
-            }
+        // Each block's points loaded just before its first-pass butterfly:
+        // all 32 loaded first would fill the registers the butterfly needs.
 #pragma GCC unroll 4
-        for (std::uint32_t t = 0; t < 4; ++t)
+        for (std::uint32_t t = 0; t < 4; ++t) {
+            for (std::uint32_t i = 4 * t; i < 4 * t + 4; ++i)
+                for (int part = 0; part < 2; ++part) {
+                    if constexpr (Halves) {
+                        const float *row = src[part] + 32 * reverseBits(i, 4);
+                        const V lo = F::loadUnaligned(row), hi = F::loadUnaligned(row + 16);
+                        x[part][i] = b == 0 ? F::evens(lo, hi) : F::odds(lo, hi);
+                    } else {
+                        x[part][i] = F::loadUnaligned(src[part] + 16 * reverseBits(i, 4));
+                    }
+                }
             quad(4 * t, 1, [&](SplitQuad<Lanes> &q) __attribute__((always_inline)) {
                 if constexpr (WidensOperands<Butterfly>)
                     Butterfly::template run<Lanes>(q, tw[0] + 48 * t, tw[1] + 48 * t);
                 else
                     Butterfly::template run<Lanes>(q, twiddles(tw, 3 * t));
             });
+        }
         const TwiddleLanes<Lanes> w4 = twiddles(tw, tableAt(4));
 #pragma GCC unroll 4
         for (std::uint32_t j = 0; j < 4; ++j)
