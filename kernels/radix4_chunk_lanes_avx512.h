@@ -247,6 +247,17 @@ private:
         // all 32 loaded first would fill the registers the butterfly needs.
 #pragma GCC unroll 4
         for (std::uint32_t t = 0; t < 4; ++t) {
+            if constexpr (WidensOperands<Butterfly> && !Halves) {
+                SplitQuad<Lanes> q;
+                Butterfly::runFromMemory(
+                    [&](unsigned part, unsigned k) { return src[part] + 16 * reverseBits(4 * t + k, 4); },
+                    [&](unsigned part, unsigned m) { return tw[part] + 16 * (3 * t + m); }, q);
+                for (std::uint32_t k = 0; k < 4; ++k) {
+                    x[0][4 * t + k] = q.re[k];
+                    x[1][4 * t + k] = q.im[k];
+                }
+                continue;
+            }
             for (std::uint32_t i = 4 * t; i < 4 * t + 4; ++i)
                 for (int part = 0; part < 2; ++part) {
                     if constexpr (Halves) {

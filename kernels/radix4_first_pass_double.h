@@ -134,6 +134,22 @@ struct ButterflyWidened {
             });
     }
 
+    // Operands and triple from memory (addresses as for runInMemory), the
+    // outputs narrowed into y.
+    template <class L, class In, class Twiddle>
+    [[gnu::always_inline]] static void runFromMemory(In in, Twiddle twiddle, SplitQuad<L> &y) {
+        runWith(
+            [&](unsigned part, unsigned q, D &lo, D &hi) __attribute__((always_inline)) {
+                DL::widenFrom(in(part, q), lo, hi);
+            },
+            [&](unsigned part, unsigned m, D &lo, D &hi) __attribute__((always_inline)) {
+                DL::widenFrom(twiddle(part, m), lo, hi);
+            },
+            [&](unsigned part, unsigned q, D lo, D hi) __attribute__((always_inline)) {
+                (part == 0 ? y.re[q] : y.im[q]) = DL::narrow(lo, hi);
+            });
+    }
+
     // Everything in memory: in(part, q), twiddle(part, m) and out(part, q)
     // give the addresses of the 16 floats of a_q, c[m] or s[m], and y_q.
     template <class In, class Twiddle, class Out>
