@@ -114,6 +114,10 @@ struct ChunkLanesOf {
         alignas(64) float v[2][kLargest / kSmallest * kGroup * 16];
         std::uint32_t row[kChunk];
         std::uint32_t chunk[kLargest / kSmallest][16];
+        // Each group's first-pass triples as doubles, where the butterfly
+        // widens its operands (empty otherwise).
+        using Wide = WidenedTriples<Butterfly, Passes == 3 ? 3 * triplesOf(1) : 0>;
+        [[no_unique_address]] Wide wide[kLargest / kSmallest];
     };
 
     // The copy of src into dst in bit-reversed order and the first passes;
@@ -131,7 +135,12 @@ struct ChunkLanesOf {
                 if constexpr (WidensOperands<Butterfly>) {
                     Butterfly::runInMemory(
                         [&](unsigned part, unsigned k) { return src[part] + row[4 * t + k] + 16 * h; },
-                        [&](unsigned part, unsigned m) { return tw[part] + 16 * (3 * t + m); },
+                        [&](unsigned part, unsigned m) {
+                            if constexpr (Table::Wide::kUsed)
+                                return table.wide[h].at(part, 3 * t + m);
+                            else
+                                return tw[part] + 16 * (3 * t + m);
+                        },
                         [&](unsigned part, unsigned k) { return x.at(part, 4 * t + k); });
                     continue;
                 }
@@ -180,6 +189,7 @@ struct ChunkLanesOf {
                                       floats - c < 16 ? floats - c : 16);
                 }
             }
+            table.wide[h].fill({table.v[0] + 16 * kGroup * h, table.v[1] + 16 * kGroup * h});
         }
     }
 

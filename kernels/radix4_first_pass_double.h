@@ -195,6 +195,29 @@ struct ButterflyWidened {
 template <class Butterfly>
 concept WidensOperands = requires { typename Butterfly::Doubles; };
 
+// A table's first-pass triples widened once, where the first-pass butterfly
+// widens its operands and Vectors > 0 (vectors of 16 floats per array):
+// every repetition then loads them as doubles instead of converting them.
+// Empty otherwise.
+template <class Butterfly, std::uint32_t Vectors>
+struct WidenedTriples {
+    static constexpr bool kUsed = false;
+    void fill(const float *const (&)[2]) {}
+};
+
+template <WidensOperands Butterfly, std::uint32_t Vectors>
+    requires(Vectors > 0)
+struct WidenedTriples<Butterfly, Vectors> {
+    static constexpr bool kUsed = true;
+    alignas(64) double v[2][16 * Vectors];
+    // Vector j of each array from tw[part] + 16 j.
+    void fill(const float *const (&tw)[2]) {
+        for (int part = 0; part < 2; ++part)
+            for (std::uint32_t i = 0; i < 16 * Vectors; ++i) v[part][i] = tw[part][i];
+    }
+    const double *at(int part, std::uint32_t vector) const { return v[part] + 16 * vector; }
+};
+
 }  // namespace radix4
 
 // The two-lane pass, which every x86-64 processor runs.

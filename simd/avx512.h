@@ -151,6 +151,11 @@ struct DoubleLanes<8> {
         lo = _mm512_cvtps_pd(_mm256_loadu_ps(p));
         hi = _mm512_cvtps_pd(_mm256_loadu_ps(p + 8));
     }
+    // Sixteen values widened beforehand: loaded.
+    static void widenFrom(const double *p, V &lo, V &hi) {
+        lo = _mm512_loadu_pd(p);
+        hi = _mm512_loadu_pd(p + 8);
+    }
     static void narrowTo(float *p, V lo, V hi) {
         _mm256_storeu_ps(p, _mm512_cvtpd_ps(lo));
         _mm256_storeu_ps(p + 8, _mm512_cvtpd_ps(hi));
