@@ -107,63 +107,32 @@ struct ButterflyWidened {
 
     template <class L>
     [[gnu::always_inline]] static void run(SplitQuad<L> &x, const TwiddleLanes<L> &w) {
-        runWith(
-            [&](unsigned part, unsigned q, D &lo, D &hi) __attribute__((always_inline)) {
-                DL::widen(part == 0 ? x.re[q] : x.im[q], lo, hi);
-            },
-            [&](unsigned part, unsigned m, D &lo, D &hi) __attribute__((always_inline)) {
-                DL::widen(part == 0 ? w.c[m] : w.s[m], lo, hi);
-            },
-            [&](unsigned part, unsigned q, D lo, D hi) __attribute__((always_inline)) {
-                (part == 0 ? x.re[q] : x.im[q]) = DL::narrow(lo, hi);
-            });
+        runWith(fromRegisters(x.re, x.im), fromRegisters(w.c, w.s), intoRegisters(x.re, x.im));
     }
 
     // The triple's components from memory: c[m] at c + 16 m, s[m] at s + 16 m.
     template <class L>
     [[gnu::always_inline]] static void run(SplitQuad<L> &x, const float *c, const float *s) {
-        runWith(
-            [&](unsigned part, unsigned q, D &lo, D &hi) __attribute__((always_inline)) {
-                DL::widen(part == 0 ? x.re[q] : x.im[q], lo, hi);
-            },
-            [&](unsigned part, unsigned m, D &lo, D &hi) __attribute__((always_inline)) {
-                DL::widenFrom((part == 0 ? c : s) + 16 * m, lo, hi);
-            },
-            [&](unsigned part, unsigned q, D lo, D hi) __attribute__((always_inline)) {
-                (part == 0 ? x.re[q] : x.im[q]) = DL::narrow(lo, hi);
-            });
+        const auto triple = [c, s](unsigned part, unsigned m) { return (part == 0 ? c : s) + 16 * m; };
+        runWith(fromRegisters(x.re, x.im), fromMemory(triple), intoRegisters(x.re, x.im));
     }
 
     // Operands and triple from memory (addresses as for runInMemory), the
     // outputs narrowed into y.
     template <class L, class In, class Twiddle>
     [[gnu::always_inline]] static void runFromMemory(In in, Twiddle twiddle, SplitQuad<L> &y) {
-        runWith(
-            [&](unsigned part, unsigned q, D &lo, D &hi) __attribute__((always_inline)) {
-                DL::widenFrom(in(part, q), lo, hi);
-            },
-            [&](unsigned part, unsigned m, D &lo, D &hi) __attribute__((always_inline)) {
-                DL::widenFrom(twiddle(part, m), lo, hi);
-            },
-            [&](unsigned part, unsigned q, D lo, D hi) __attribute__((always_inline)) {
-                (part == 0 ? y.re[q] : y.im[q]) = DL::narrow(lo, hi);
-            });
+        runWith(fromMemory(in), fromMemory(twiddle), intoRegisters(y.re, y.im));
     }
 
     // Everything in memory: in(part, q), twiddle(part, m) and out(part, q)
-    // give the addresses of the 16 floats of a_q, c[m] or s[m], and y_q.
+    // give the addresses of the 16 values of a_q, c[m] or s[m] (floats, or
+    // doubles widened beforehand), and of y_q's 16 floats.
     template <class In, class Twiddle, class Out>
     [[gnu::always_inline]] static void runInMemory(In in, Twiddle twiddle, Out out) {
-        runWith(
-            [&](unsigned part, unsigned q, D &lo, D &hi) __attribute__((always_inline)) {
-                DL::widenFrom(in(part, q), lo, hi);
-            },
-            [&](unsigned part, unsigned m, D &lo, D &hi) __attribute__((always_inline)) {
-                DL::widenFrom(twiddle(part, m), lo, hi);
-            },
-            [&](unsigned part, unsigned q, D lo, D hi) __attribute__((always_inline)) {
-                DL::narrowTo(out(part, q), lo, hi);
-            });
+        runWith(fromMemory(in), fromMemory(twiddle),
+                [out](unsigned part, unsigned q, D lo, D hi) __attribute__((always_inline)) {
+                    DL::narrowTo(out(part, q), lo, hi);
+                });
     }
 
     // in(part, q, lo, hi): a_q's real (part 0) or imaginary parts, widened;
@@ -187,6 +156,29 @@ struct ButterflyWidened {
             out(0, q, lo.re[q], hi.re[q]);
             out(1, q, lo.im[q], hi.im[q]);
         }
+    }
+
+private:
+    // runWith's operands from float vectors in registers (real parts or c
+    // in re, imaginary parts or s in im), or from the addresses at(part, k)
+    // gives; its outputs into float vectors.
+    template <class V, unsigned N>
+    static auto fromRegisters(const V (&re)[N], const V (&im)[N]) {
+        return [&re, &im](unsigned part, unsigned k, D &lo, D &hi) __attribute__((always_inline)) {
+            DL::widen(part == 0 ? re[k] : im[k], lo, hi);
+        };
+    }
+    template <class Address>
+    static auto fromMemory(Address at) {
+        return [at](unsigned part, unsigned k, D &lo, D &hi) __attribute__((always_inline)) {
+            DL::widenFrom(at(part, k), lo, hi);
+        };
+    }
+    template <class V>
+    static auto intoRegisters(V (&re)[4], V (&im)[4]) {
+        return [&re, &im](unsigned part, unsigned q, D lo, D hi) __attribute__((always_inline)) {
+            (part == 0 ? re[q] : im[q]) = DL::narrow(lo, hi);
+        };
     }
 };
 
