@@ -116,7 +116,7 @@ struct ChunkLanesOf {
         std::uint32_t chunk[kLargest / kSmallest][16];
         // Each group's first-pass triples as doubles, where the butterfly
         // widens its operands (empty otherwise).
-        using Wide = WidenedTriples<Butterfly, Passes == 3 ? 3 * triplesOf(1) : 0>;
+        using Wide = WidenedTriples<Butterfly, 3 * triplesOf(1)>;
         [[no_unique_address]] Wide wide[kLargest / kSmallest];
     };
 
@@ -135,12 +135,7 @@ struct ChunkLanesOf {
                 if constexpr (WidensOperands<Butterfly>) {
                     Butterfly::runInMemory(
                         [&](unsigned part, unsigned k) { return src[part] + row[4 * t + k] + 16 * h; },
-                        [&](unsigned part, unsigned m) {
-                            if constexpr (Table::Wide::kUsed)
-                                return table.wide[h].at(part, 3 * t + m);
-                            else
-                                return tw[part] + 16 * (3 * t + m);
-                        },
+                        [&](unsigned part, unsigned m) { return table.wide[h].at(part, 3 * t + m); },
                         [&](unsigned part, unsigned k) { return x.at(part, 4 * t + k); });
                     continue;
                 }
@@ -261,7 +256,7 @@ private:
                 SplitQuad<Lanes> q;
                 Butterfly::runFromMemory(
                     [&](unsigned part, unsigned k) { return src[part] + 16 * reverseBits(4 * t + k, 4); },
-                    [&](unsigned part, unsigned m) { return tw[part] + 16 * (3 * t + m); }, q);
+                    [&](unsigned part, unsigned m) { return table.wide[b].at(part, 3 * t + m); }, q);
                 for (std::uint32_t k = 0; k < 4; ++k) {
                     x[0][4 * t + k] = q.re[k];
                     x[1][4 * t + k] = q.im[k];
@@ -280,7 +275,7 @@ private:
                 }
             quad(4 * t, 1, [&](SplitQuad<Lanes> &q) __attribute__((always_inline)) {
                 if constexpr (WidensOperands<Butterfly>)
-                    Butterfly::template run<Lanes>(q, tw[0] + 48 * t, tw[1] + 48 * t);
+                    Butterfly::template run<Lanes>(q, table.wide[b].at(0, 3 * t), table.wide[b].at(1, 3 * t));
                 else
                     Butterfly::template run<Lanes>(q, twiddles(tw, 3 * t));
             });

@@ -110,9 +110,10 @@ struct ButterflyWidened {
         runWith(fromRegisters(x.re, x.im), fromRegisters(w.c, w.s), intoRegisters(x.re, x.im));
     }
 
-    // The triple's components from memory: c[m] at c + 16 m, s[m] at s + 16 m.
-    template <class L>
-    [[gnu::always_inline]] static void run(SplitQuad<L> &x, const float *c, const float *s) {
+    // The triple's components from memory: c[m] at c + 16 m, s[m] at s + 16 m
+    // (floats, or doubles widened beforehand).
+    template <class L, class T>
+    [[gnu::always_inline]] static void run(SplitQuad<L> &x, const T *c, const T *s) {
         const auto triple = [c, s](unsigned part, unsigned m) { return (part == 0 ? c : s) + 16 * m; };
         runWith(fromRegisters(x.re, x.im), fromMemory(triple), intoRegisters(x.re, x.im));
     }
@@ -187,20 +188,17 @@ private:
 template <class Butterfly>
 concept WidensOperands = requires { typename Butterfly::Doubles; };
 
-// A table's first-pass triples widened once, where the first-pass butterfly
-// widens its operands and Vectors > 0 (vectors of 16 floats per array):
-// every repetition then loads them as doubles instead of converting them.
-// Empty otherwise.
+// A table's first-pass triples (Vectors vectors of 16 floats per array)
+// widened once, where the first-pass butterfly widens its operands: every
+// repetition then loads them as doubles instead of converting them. Empty
+// otherwise.
 template <class Butterfly, std::uint32_t Vectors>
 struct WidenedTriples {
-    static constexpr bool kUsed = false;
     void fill(const float *const (&)[2]) {}
 };
 
 template <WidensOperands Butterfly, std::uint32_t Vectors>
-    requires(Vectors > 0)
 struct WidenedTriples<Butterfly, Vectors> {
-    static constexpr bool kUsed = true;
     alignas(64) double v[2][16 * Vectors];
     // Vector j of each array from tw[part] + 16 j.
     void fill(const float *const (&tw)[2]) {
