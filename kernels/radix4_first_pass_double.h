@@ -100,6 +100,13 @@ namespace radix4 {
 // loaded and widened, or narrowed and stored, in one move each (DL::widenFrom,
 // DL::narrowTo): the same conversions of the same values, without the moves
 // from one half to the other. Only moves change, so the bits do not.
+//
+// The arithmetic itself cannot be narrowed: a double operation on two
+// floats rounded straight to single would give the single operation's
+// result, but no output here is one. Each of the eight is a sum or
+// difference of double intermediates (s01 + s23, or two products of a
+// twiddle and a double sum), and each intermediate feeds the rest unrounded;
+// computing any of them in single rounds once more.
 template <class DL>
 struct ButterflyWidened {
     using Doubles = DL;
