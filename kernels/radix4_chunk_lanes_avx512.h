@@ -35,6 +35,7 @@
 
 #include "dispatch/isa.h"
 #include "kernels/lanes.h"
+#include "kernels/radix4_first_pass_double.h"
 #include "kernels/radix4_pair_leaf64_avx512.h"
 #include "kernels/radix4_passes.h"
 #include "reorder/bit_reversed_index.h"
@@ -191,6 +192,10 @@ struct ChunkLanesOf {
         alignas(64) float v[2][kLargest / kSmallest * kGroup * 16];
         std::uint32_t row[kChunk];
         std::uint32_t chunk[kLargest / kSmallest][16];
+        // Each group's first-pass triples as doubles, where the butterfly
+        // widens its operands (empty otherwise).
+        using Wide = WidenedTriples<Butterfly, 3 * triplesOf(1)>;
+        [[no_unique_address]] Wide wide[kLargest / kSmallest];
     };
 
     // The copy of src into dst in bit-reversed order and the first passes,
@@ -212,6 +217,13 @@ struct ChunkLanesOf {
             const float *tw[2] = {table.v[0] + 16 * kGroup * h, table.v[1] + 16 * kGroup * h};
             Points x;
             for (std::uint32_t t = 0; t < kChunk / 4; ++t) {
+                if constexpr (WidensOperands<Butterfly>) {
+                    Butterfly::runInMemory(
+                        [&](unsigned part, unsigned k) { return src[part] + row[4 * t + k] + 16 * h; },
+                        [&](unsigned part, unsigned m) { return table.wide[h].at(part, 3 * t + m); },
+                        [&](unsigned part, unsigned k) { return x.at(part, 4 * t + k); });
+                    continue;
+                }
                 SplitQuad<Lanes> q;
                 for (std::uint32_t k = 0; k < 4; ++k) {
                     const float *re = src[0] + row[4 * t + k] + 16 * h;
@@ -265,6 +277,7 @@ struct ChunkLanesOf {
                                       floats - c < 16 ? floats - c : 16);
                 }
             }
+            table.wide[h].fill({table.v[0] + 16 * kGroup * h, table.v[1] + 16 * kGroup * h});
         }
     }
 
@@ -332,28 +345,44 @@ private:
                 x[1][first + k * stride] = q.im[k];
             }
         };
-#pragma GCC unroll 16
-        for (std::uint32_t i = 0; i < 16; ++i)
-            for (int part = 0; part < 2; ++part) {
-                if constexpr (Halves) {
-                    // Both halves read the same rows; the copy reads each once.
-                    const float *row = src[part] + 32 * reverseBits(i, 4);
-                    if (b == 0) Hints::row(row);
-                    const V lo = F::loadUnaligned(row);
-                    if (b == 0) Hints::row(row + 16);
-                    const V hi = F::loadUnaligned(row + 16);
-                    x[part][i] = b == 0 ? F::evens(lo, hi) : F::odds(lo, hi);
-                } else {
-                    const float *row = src[part] + 16 * reverseBits(i, 4);
-                    Hints::row(row);
-                    x[part][i] = F::loadUnaligned(row);
-                }
-            }
+        // Each block's points loaded just before its first-pass butterfly:
+        // all 32 loaded first would fill the registers the butterfly needs.
+        // (The widened butterfly is the SSE network's, which hints nothing.)
 #pragma GCC unroll 4
         for (std::uint32_t t = 0; t < 4; ++t) {
+            if constexpr (WidensOperands<Butterfly> && !Halves) {
+                SplitQuad<Lanes> q;
+                Butterfly::runFromMemory(
+                    [&](unsigned part, unsigned k) { return src[part] + 16 * reverseBits(4 * t + k, 4); },
+                    [&](unsigned part, unsigned m) { return table.wide[b].at(part, 3 * t + m); }, q);
+                for (std::uint32_t k = 0; k < 4; ++k) {
+                    x[0][4 * t + k] = q.re[k];
+                    x[1][4 * t + k] = q.im[k];
+                }
+                continue;
+            }
+            for (std::uint32_t i = 4 * t; i < 4 * t + 4; ++i)
+                for (int part = 0; part < 2; ++part) {
+                    if constexpr (Halves) {
+                        // Both halves read the same rows; the copy reads each once.
+                        const float *row = src[part] + 32 * reverseBits(i, 4);
+                        if (b == 0) Hints::row(row);
+                        const V lo = F::loadUnaligned(row);
+                        if (b == 0) Hints::row(row + 16);
+                        const V hi = F::loadUnaligned(row + 16);
+                        x[part][i] = b == 0 ? F::evens(lo, hi) : F::odds(lo, hi);
+                    } else {
+                        const float *row = src[part] + 16 * reverseBits(i, 4);
+                        Hints::row(row);
+                        x[part][i] = F::loadUnaligned(row);
+                    }
+                }
             Hints::firstPass(dstRe, dstIm, twRe, twIm, 4 * b + t);
             quad(4 * t, 1, [&](SplitQuad<Lanes> &q) __attribute__((always_inline)) {
-                Butterfly::template run<Lanes>(q, twiddles(tw, 3 * t));
+                if constexpr (WidensOperands<Butterfly>)
+                    Butterfly::template run<Lanes>(q, table.wide[b].at(0, 3 * t), table.wide[b].at(1, 3 * t));
+                else
+                    Butterfly::template run<Lanes>(q, twiddles(tw, 3 * t));
             });
         }
         const TwiddleLanes<Lanes> w4 = twiddles(tw, tableAt(4));

@@ -95,27 +95,124 @@ namespace radix4 {
 // DL vectors (DL::widen), the double butterfly on both halves, each output
 // rounded to single once (DL::narrow). Lane by lane the operations and
 // roundings of Radix4FirstPassPackedDouble.
+//
+// Where an operand or an output lies in memory (runWith), its halves are
+// loaded and widened, or narrowed and stored, in one move each (DL::widenFrom,
+// DL::narrowTo): the same conversions of the same values, without the moves
+// from one half to the other. Only moves change, so the bits do not.
+//
+// The arithmetic itself cannot be narrowed: a double operation on two
+// floats rounded straight to single would give the single operation's
+// result, but no output here is one. Each of the eight is a sum or
+// difference of double intermediates (s01 + s23, or two products of a
+// twiddle and a double sum), and each intermediate feeds the rest unrounded;
+// computing any of them in single rounds once more.
 template <class DL>
 struct ButterflyWidened {
+    using Doubles = DL;
+    using D = typename DL::V;
+
     template <class L>
     [[gnu::always_inline]] static void run(SplitQuad<L> &x, const TwiddleLanes<L> &w) {
+        runWith(fromRegisters(x.re, x.im), fromRegisters(w.c, w.s), intoRegisters(x.re, x.im));
+    }
+
+    // The triple's components from memory: c[m] at c + 16 m, s[m] at s + 16 m
+    // (floats, or doubles widened beforehand).
+    template <class L, class T>
+    [[gnu::always_inline]] static void run(SplitQuad<L> &x, const T *c, const T *s) {
+        const auto triple = [c, s](unsigned part, unsigned m) { return (part == 0 ? c : s) + 16 * m; };
+        runWith(fromRegisters(x.re, x.im), fromMemory(triple), intoRegisters(x.re, x.im));
+    }
+
+    // Operands and triple from memory (addresses as for runInMemory), the
+    // outputs narrowed into y.
+    template <class L, class In, class Twiddle>
+    [[gnu::always_inline]] static void runFromMemory(In in, Twiddle twiddle, SplitQuad<L> &y) {
+        runWith(fromMemory(in), fromMemory(twiddle), intoRegisters(y.re, y.im));
+    }
+
+    // Everything in memory: in(part, q), twiddle(part, m) and out(part, q)
+    // give the addresses of the 16 values of a_q, c[m] or s[m] (floats, or
+    // doubles widened beforehand), and of y_q's 16 floats.
+    template <class In, class Twiddle, class Out>
+    [[gnu::always_inline]] static void runInMemory(In in, Twiddle twiddle, Out out) {
+        runWith(fromMemory(in), fromMemory(twiddle),
+                [out](unsigned part, unsigned q, D lo, D hi) __attribute__((always_inline)) {
+                    DL::narrowTo(out(part, q), lo, hi);
+                });
+    }
+
+    // in(part, q, lo, hi): a_q's real (part 0) or imaginary parts, widened;
+    // twiddle(part, m, lo, hi): c[m] (part 0) or s[m], widened; out(part, q,
+    // lo, hi) takes y_q's, to be narrowed.
+    template <class In, class Twiddle, class Out>
+    [[gnu::always_inline]] static void runWith(In in, Twiddle twiddle, Out out) {
         SplitQuad<DL> lo, hi;
         TwiddleLanes<DL> wLo, wHi;
         for (unsigned q = 0; q < 4; ++q) {
-            DL::widen(x.re[q], lo.re[q], hi.re[q]);
-            DL::widen(x.im[q], lo.im[q], hi.im[q]);
+            in(0, q, lo.re[q], hi.re[q]);
+            in(1, q, lo.im[q], hi.im[q]);
         }
         for (unsigned m = 0; m < 3; ++m) {
-            DL::widen(w.c[m], wLo.c[m], wHi.c[m]);
-            DL::widen(w.s[m], wLo.s[m], wHi.s[m]);
+            twiddle(0, m, wLo.c[m], wHi.c[m]);
+            twiddle(1, m, wLo.s[m], wHi.s[m]);
         }
         butterfly<DL>(lo, wLo);
         butterfly<DL>(hi, wHi);
         for (unsigned q = 0; q < 4; ++q) {
-            x.re[q] = DL::narrow(lo.re[q], hi.re[q]);
-            x.im[q] = DL::narrow(lo.im[q], hi.im[q]);
+            out(0, q, lo.re[q], hi.re[q]);
+            out(1, q, lo.im[q], hi.im[q]);
         }
     }
+
+private:
+    // runWith's operands from float vectors in registers (real parts or c
+    // in re, imaginary parts or s in im), or from the addresses at(part, k)
+    // gives; its outputs into float vectors.
+    template <class V, unsigned N>
+    static auto fromRegisters(const V (&re)[N], const V (&im)[N]) {
+        return [&re, &im](unsigned part, unsigned k, D &lo, D &hi) __attribute__((always_inline)) {
+            DL::widen(part == 0 ? re[k] : im[k], lo, hi);
+        };
+    }
+    template <class Address>
+    static auto fromMemory(Address at) {
+        return [at](unsigned part, unsigned k, D &lo, D &hi) __attribute__((always_inline)) {
+            DL::widenFrom(at(part, k), lo, hi);
+        };
+    }
+    template <class V>
+    static auto intoRegisters(V (&re)[4], V (&im)[4]) {
+        return [&re, &im](unsigned part, unsigned q, D lo, D hi) __attribute__((always_inline)) {
+            (part == 0 ? re[q] : im[q]) = DL::narrow(lo, hi);
+        };
+    }
+};
+
+// A first-pass butterfly that widens its operands: runWith can take them
+// from memory.
+template <class Butterfly>
+concept WidensOperands = requires { typename Butterfly::Doubles; };
+
+// A table's first-pass triples (Vectors vectors of 16 floats per array)
+// widened once, where the first-pass butterfly widens its operands: every
+// repetition then loads them as doubles instead of converting them. Empty
+// otherwise.
+template <class Butterfly, std::uint32_t Vectors>
+struct WidenedTriples {
+    void fill(const float *const (&)[2]) {}
+};
+
+template <WidensOperands Butterfly, std::uint32_t Vectors>
+struct WidenedTriples<Butterfly, Vectors> {
+    alignas(64) double v[2][16 * Vectors];
+    // Vector j of each array from tw[part] + 16 j.
+    void fill(const float *const (&tw)[2]) {
+        for (int part = 0; part < 2; ++part)
+            for (std::uint32_t i = 0; i < 16 * Vectors; ++i) v[part][i] = tw[part][i];
+    }
+    const double *at(int part, std::uint32_t vector) const { return v[part] + 16 * vector; }
 };
 
 }  // namespace radix4

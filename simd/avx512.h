@@ -144,6 +144,22 @@ struct DoubleLanes<8> {
         return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(lo)),
                                   _mm512_cvtpd_ps(hi), 1);
     }
+    // The same for 16 floats in memory (p: any alignment): each half loaded
+    // and widened, or narrowed and stored, in one move, nothing moved from
+    // one half to the other.
+    static void widenFrom(const float *p, V &lo, V &hi) {
+        lo = _mm512_cvtps_pd(_mm256_loadu_ps(p));
+        hi = _mm512_cvtps_pd(_mm256_loadu_ps(p + 8));
+    }
+    // Sixteen values widened beforehand: loaded.
+    static void widenFrom(const double *p, V &lo, V &hi) {
+        lo = _mm512_loadu_pd(p);
+        hi = _mm512_loadu_pd(p + 8);
+    }
+    static void narrowTo(float *p, V lo, V hi) {
+        _mm256_storeu_ps(p, _mm512_cvtpd_ps(lo));
+        _mm256_storeu_ps(p + 8, _mm512_cvtpd_ps(hi));
+    }
     // Floats 0 .. 23 from a full and a masked load; lane b of component m
     // is float 3b + m.
     static void twiddles(const float *p, V (&c)[3]) {

@@ -74,7 +74,8 @@ inline void gatherTriples4(const float *p, __m128 (&out)[3]) {
 //   twiddles(p, c):      c[m] lane b = float p[3b + m], triples 0 ..
 //                        kBlocks-1, reading no float past p[3 kBlocks - 1].
 // DoubleLanes<8> also widens a vector of 16 floats to two of 8 doubles and
-// narrows them back (widen, narrow).
+// narrows them back (widen, narrow; widenFrom, narrowTo with the floats in
+// memory).
 
 // Two blocks per step in 16-byte registers.
 template <>

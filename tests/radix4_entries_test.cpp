@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "models/exact_transform.h"
@@ -149,6 +151,67 @@ TEST(Radix4Entries, SseEntriesMatchTheirModelAtEveryAlignment) {
                           bitsOfAll(model::radix4EntryModel(firstPassOf(entry), re, im)));
                 EXPECT_TRUE(call.untouchedOutside());
             }
+        }
+    }
+}
+
+// Inputs on which rounding in double and in single part most often: a
+// sign, an exponent and 24 significant bits picked per float.
+enum class Stress { farApartExponents, subnormals, ties };
+
+FloatVector stressFloats(Stress kind, std::uint32_t n, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    const auto pick = [&](std::uint32_t count) { return random() % count; };
+    FloatVector out(n);
+    for (float &f : out) {
+        const std::uint32_t sign = pick(2) << 31;
+        std::uint32_t exponent = 0, fraction = random() & 0x7FFFFF;
+        switch (kind) {
+            case Stress::farApartExponents:  // 2^-60 .. 2^60: sums far from exact in single
+                exponent = 127 - 60 + pick(121);
+                break;
+            case Stress::subnormals:  // subnormal, or normal up to 2^-120
+                exponent = pick(8);
+                break;
+            case Stress::ties:  // 1, 2^-23 .. 2^-26, few fraction bits: halfway sums
+                exponent = pick(2) == 0 ? 127 : 127 - 23 - pick(4);
+                fraction = pick(4) << 21 | pick(2);
+                break;
+        }
+        f = std::bit_cast<float>(sign | exponent << 23 | fraction);
+    }
+    return out;
+}
+
+// The SSE entries' first pass computes in double and rounds each output
+// once: on inputs that stress that rounding (far-apart exponents,
+// subnormal results, halfway sums), at the sizes of each of their paths
+// (whole transform in registers, copy and first passes in one trip, the
+// 64-point leaf, depth first) and at three alignments, they equal their
+// model, which on these inputs differs from the model in single precision.
+TEST(Radix4Entries, SseFirstPassRoundsOnceOnStressInputs) {
+    const struct {
+        std::size_t re, im;
+    } offsets[] = {{0, 0}, {4, 4}, {8, 12}};
+    const Stress kinds[] = {Stress::farApartExponents, Stress::subnormals, Stress::ties};
+    for (std::uint32_t n : {256u, 512u, 1024u, 2048u, 4096u, 8192u, 65536u}) {
+        for (Stress kind : kinds) {
+            const auto k = static_cast<std::uint32_t>(kind);
+            const FloatVector re = stressFloats(kind, n, 11 * n + k),
+                              im = stressFloats(kind, n, 13 * n + k);
+            const auto expected = bitsOfAll(model::radix4EntryModel(Radix4FirstPass::Double, re, im));
+            EXPECT_NE(expected, bitsOfAll(model::radix4EntryModel(Radix4FirstPass::Float, re, im)))
+                << "n " << n << ", kind " << k << ": not a stress input";
+            for (const auto &offset : offsets)
+                for (std::uint32_t entry : {2u, 3u}) {
+                    SCOPED_TRACE(::testing::Message() << "entry " << entry << ", n " << n
+                                                      << ", kind " << k << ", offsets "
+                                                      << offset.re << ", " << offset.im);
+                    const std::size_t tw = tableEndingAtGuard(n);
+                    const EntryCall call(entry, re, im, {0, 0, offset.re, offset.im, tw, tw});
+                    EXPECT_EQ(bitsOfAll(call.result()), expected);
+                    EXPECT_TRUE(call.untouchedOutside());
+                }
         }
     }
 }
