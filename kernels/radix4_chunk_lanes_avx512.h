@@ -32,6 +32,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "dispatch/isa.h"
 #include "kernels/lanes.h"
@@ -192,9 +193,12 @@ struct ChunkLanesOf {
         alignas(64) float v[2][kLargest / kSmallest * kGroup * 16];
         std::uint32_t row[kChunk];
         std::uint32_t chunk[kLargest / kSmallest][16];
-        // Each group's first-pass triples as doubles, where the butterfly
-        // widens its operands (empty otherwise).
-        using Wide = WidenedTriples<Butterfly, 3 * triplesOf(1)>;
+        // At 256 and 512, each group's first-pass triples as doubles, where
+        // the butterfly widens its operands (empty otherwise). Not from
+        // 1024: four groups' would take 48 KB, beyond the stack soafft.h
+        // promises; there the butterfly widens the floats as it loads them.
+        using Wide = WidenedTriples<std::conditional_t<Passes == 2, Butterfly, void>,
+                                    3 * triplesOf(1)>;
         [[no_unique_address]] Wide wide[kLargest / kSmallest];
     };
 
@@ -220,7 +224,7 @@ struct ChunkLanesOf {
                 if constexpr (WidensOperands<Butterfly>) {
                     Butterfly::runInMemory(
                         [&](unsigned part, unsigned k) { return src[part] + row[4 * t + k] + 16 * h; },
-                        [&](unsigned part, unsigned m) { return table.wide[h].at(part, 3 * t + m); },
+                        [&](unsigned part, unsigned m) { return tw[part] + 16 * (3 * t + m); },
                         [&](unsigned part, unsigned k) { return x.at(part, 4 * t + k); });
                     continue;
                 }
@@ -515,6 +519,10 @@ struct ChunkLanes {
     using Large = ChunkLanesOf<Butterfly, Lanes, 3>;
     static constexpr std::uint32_t kWholeFrom = Small::kSmallest, kWholeTo = Small::kLargest,
                                    kSmallest = Large::kSmallest, kLargest = Large::kLargest;
+    // With a group's points (8 KB) beside it, a call's table stays within
+    // the stack that soafft.h promises.
+    static_assert(sizeof(typename Small::Table) <= 40 * 1024 &&
+                  sizeof(typename Large::Table) <= 40 * 1024);
 
     // Copy and network `loops` times where n fits, with the hints of
     // Prefetch (the cache-control pair networks'; NoPrefetch: the plain
