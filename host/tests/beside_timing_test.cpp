@@ -11,6 +11,7 @@
 
 #include "host/run/beside_timing.h"
 #include "host/run/bench.h"
+#include "host/tests/test_run_settings.h"
 
 namespace fftbench {
 namespace {
@@ -84,10 +85,7 @@ TEST(BesideTiming, EmulatedCellsLandInTheirPlacesWithTheirOwnVerdicts) {
     const auto timed = Plugin::load(MISBEHAVING_PLUGIN);
     // crash, zeros, the control; the control timed.
     const std::vector<BenchTarget> targets{{emulated.get(), {0, 5, 7}}, {timed.get(), {7}}};
-    RunSettings settings;
-    settings.sizes = {32, 64, 128};
-    settings.minTimeSeconds = 0;
-    settings.repeat = 1;
+    RunSettings settings = onceEach({32, 64, 128});
     settings.rounds = 2;
     settings.timeoutSeconds = 20;
     settings.cpu = timing;

@@ -17,6 +17,7 @@
 
 #include "host/measure/fp_control.h"
 #include "host/run/bench.h"
+#include "host/tests/test_run_settings.h"
 
 namespace fftbench {
 namespace {
@@ -37,14 +38,6 @@ TEST(FpControl, TellsWhatChangedAndIgnoresExceptionFlags) {
     for (const auto &c : cases) EXPECT_EQ(describeFpControlChange(c.before, c.after), c.expected);
 }
 
-RunSettings quickSettings() {
-    RunSettings s;
-    s.minTimeSeconds = 0.0005;
-    s.repeat = 2;
-    s.timeoutSeconds = 3.0;
-    return s;
-}
-
 class HostileEntries : public ::testing::TestWithParam<bool> {
 protected:
     std::unique_ptr<Plugin> load() const {
@@ -63,7 +56,7 @@ TEST_P(HostileEntries, AChangedControlStateIsReportedWithoutASpeed) {
         {11, "x87 control word 0x037f -> 0x007f (24-bit precision)"},
     };
     for (const auto &c : cases) {
-        const EntryResult r = runOne(*plugin, c.slot, 64, quickSettings());
+        const EntryResult r = runOne(*plugin, c.slot, 64, quickSettings(3.0));
         EXPECT_EQ(r.status, Status::FpControlChanged) << r.entry << ": " << r.detail;
         EXPECT_EQ(r.detail, c.detail) << r.entry;
         EXPECT_TRUE(std::isnan(r.gflops())) << r.entry << " reported a speed";
@@ -87,7 +80,7 @@ TEST_P(HostileEntries, AnEntryThatForksReturnsAndLeavesNothingRunning) {
     const std::string pids = ::testing::TempDir() + "fftbench_fork_pids_" + std::to_string(getpid());
     std::remove(pids.c_str());
     setenv("FFTBENCH_TEST_PIDS", pids.c_str(), 1);
-    const EntryResult r = runOne(*plugin, 8, 64, quickSettings());
+    const EntryResult r = runOne(*plugin, 8, 64, quickSettings(3.0));
     unsetenv("FFTBENCH_TEST_PIDS");
     EXPECT_EQ(r.status, Status::Ok) << r.detail;
     EXPECT_GT(r.gflops(), 0.0);
@@ -108,7 +101,7 @@ TEST_P(HostileEntries, AnEntryThatForksReturnsAndLeavesNothingRunning) {
 
 TEST_P(HostileEntries, WhatAnEntryPrintsIsToldInItsRow) {
     const auto plugin = load();
-    const EntryResult r = runOne(*plugin, 9, 64, quickSettings());
+    const EntryResult r = runOne(*plugin, 9, 64, quickSettings(3.0));
     EXPECT_EQ(r.status, Status::Ok) << r.detail;
     EXPECT_GT(r.gflops(), 0.0);
     EXPECT_EQ(r.detail.rfind("printed ", 0), 0u) << r.detail;

@@ -11,18 +11,16 @@
 
 #include "host/executor/forked_child.h"
 #include "host/run/bench.h"
+#include "host/tests/test_run_settings.h"
 #include "host/measure/guarded_arrays.h"
 #include "soafft/peer_extensions.h"
 
 namespace fftbench {
 namespace {
 
-RunSettings quickSettings() {
-    RunSettings s;
+RunSettings oneSizeQuickly() {
+    RunSettings s = quickSettings(1.0);
     s.sizes = {64};
-    s.minTimeSeconds = 0.0005;
-    s.repeat = 2;
-    s.timeoutSeconds = 1.0;
     s.planTimeLimitSeconds = 0;
     return s;
 }
@@ -56,7 +54,7 @@ TEST_P(BrokenEntries, EachIsReportedAndTheRunGoesOn) {
     for (const auto &c : cases) target.slots.push_back(c.slot);
     target.slots.push_back(7);
     // Paged, dstRe ends at its guard page: the write past its end faults at once.
-    RunSettings settings = quickSettings();
+    RunSettings settings = oneSizeQuickly();
     settings.layout = ArrayLayout::Paged;
     const RunReport report = runBenchmark({target}, settings);
 
@@ -76,7 +74,7 @@ TEST_P(BrokenEntries, EachIsReportedAndTheRunGoesOn) {
 
 TEST_P(BrokenEntries, ThreadsEachCheckTheirOwnArrays) {
     const auto plugin = loadMisbehaving(GetParam());
-    RunSettings settings = quickSettings();
+    RunSettings settings = oneSizeQuickly();
     settings.threads = 3;
     EXPECT_EQ(runOne(*plugin, 7, 64, settings).status, Status::Ok);
     const EntryResult broken = runOne(*plugin, 4, 64, settings);
@@ -86,7 +84,7 @@ TEST_P(BrokenEntries, ThreadsEachCheckTheirOwnArrays) {
 // Staggered, dstRe ends before canary bytes, which the write past its end spoils.
 TEST_P(BrokenEntries, AWritePastTheEndOfStaggeredArraysSpoilsTheCanaryBehind) {
     const auto plugin = loadMisbehaving(GetParam());
-    const EntryResult r = runOne(*plugin, 3, 64, quickSettings());
+    const EntryResult r = runOne(*plugin, 3, 64, oneSizeQuickly());
     EXPECT_EQ(r.status, Status::OutOfBounds) << r.detail;
     EXPECT_NE(r.detail.find("wrote behind dstRe (canary)"), std::string::npos) << r.detail;
 }
@@ -98,7 +96,7 @@ TEST(Isolation, PeerEntriesPassTheCheckAndReportPlanning) {
     unsetenv(PEER_ENV_WISDOM);
     const auto peer = Plugin::load(FFTW_PEER);
     for (std::uint32_t slot : {0u, 1u}) {
-        const EntryResult r = runOne(*peer, slot, 256, quickSettings());
+        const EntryResult r = runOne(*peer, slot, 256, oneSizeQuickly());
         EXPECT_EQ(r.status, Status::Ok) << r.entry << ": " << r.detail;
         EXPECT_GE(r.planSeconds, 0.0) << r.entry;
         EXPECT_FALSE(r.planFromWisdom) << r.entry;

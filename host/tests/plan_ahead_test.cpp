@@ -13,6 +13,7 @@
 
 #include "host/plugins/plugin_loader.h"
 #include "host/run/bench.h"
+#include "host/tests/test_run_settings.h"
 #include "host/run/cpu_affinity.h"
 #include "host/run/plan_ahead.h"
 #include "soafft/peer_extensions.h"
@@ -29,10 +30,7 @@ TEST(PlanAhead, PlansOfEverySizeReachTheTimedRunAndTheNextOne) {
 
     const auto peer = Plugin::load(FFTW_PEER);
     const std::vector<BenchTarget> targets{{peer.get(), {1, 2}}};  // MEASURE, PATIENT
-    RunSettings settings;
-    settings.sizes = {64, 128, 256, 512};
-    settings.minTimeSeconds = 0;
-    settings.repeat = 1;
+    RunSettings settings = onceEach({64, 128, 256, 512});
     settings.planJobs = 4;
 
     std::vector<AheadPlan> seen;

@@ -13,6 +13,7 @@
 
 #include "host/plugins/plugin_loader.h"
 #include "host/run/bench.h"
+#include "host/tests/test_run_settings.h"
 #include "host/run/plan_ahead.h"
 #include "peers/fftw/fastest_plan.h"
 #include "soafft/peer_extensions.h"
@@ -53,10 +54,7 @@ TEST(PlanChoice, RepeatedPlanningsComeLastAndTheirSpreadReachesTheReport) {
 
     const auto peer = Plugin::load(FFTW_PEER);
     const std::vector<BenchTarget> targets{{peer.get(), {2}}};  // PATIENT
-    RunSettings settings;
-    settings.sizes = {64, 128, 256};
-    settings.minTimeSeconds = 0;
-    settings.repeat = 1;
+    RunSettings settings = onceEach({64, 128, 256});
     settings.planJobs = 2;
     settings.plannings = 3;
     settings.repeatedPlanningFrom = 128;

@@ -10,6 +10,7 @@
 
 #include "host/plugins/pe_image.h"
 #include "host/run/bench.h"
+#include "host/tests/test_run_settings.h"
 
 namespace fftbench {
 namespace {
@@ -45,10 +46,7 @@ TEST(Runner, ARunnerThatCannotStartLeavesThePluginUnavailable) {
 
 TEST(Runner, SoafftEntriesThroughTheRunnerAreCheckedAndTimed) {
     const auto plugin = Plugin::loadThroughRunner(SOAFFT_PLUGIN, {FFTBENCH_RUNNER});
-    RunSettings settings;
-    settings.minTimeSeconds = 0.0005;
-    settings.repeat = 2;
-    settings.timeoutSeconds = 10;
+    RunSettings settings = quickSettings(10);
     for (const int threads : {1, 2}) {
         settings.threads = threads;
         for (const std::uint32_t slot : {0u, 2u}) {
