@@ -316,7 +316,10 @@ void runPasses(float *re, float *im, const float *twRe, const float *twIm, std::
 // of them while it stays in the first-level cache; likewise segments of
 // kOuterPoints for the next passes in the second-level cache. Only the
 // passes with the largest spans sweep the whole vector. Both sizes are
-// powers of four, so the passes of each level pair up.
+// powers of four, so the passes of each level pair up. (Finishing every
+// segment above kInnerPoints depth first by quarters instead, its two
+// largest spans right after its four quarters, took the same time: 1.005
+// times at 65536 points, within the noise from 16384 to 2^18.)
 constexpr std::size_t kInnerPoints = std::size_t{1} << 12;  // 32 KiB of data
 constexpr std::size_t kOuterPoints = std::size_t{1} << 16;  // 512 KiB of data
 

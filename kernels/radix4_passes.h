@@ -39,7 +39,12 @@
 // apart, each set of them in a few cache sets; and the sixteen chunks of a
 // group belong to sixteen different blocks of 4096 points, so the order
 // above cannot take them while they are in the first-level cache. Nor did
-// blocks of 1024 or 16384 points instead of kDirectPoints help.)
+// blocks of 1024 or 16384 points instead of kDirectPoints help. Nor did
+// ending each block above kDirectPoints with its last two passes paired,
+// after sixteen blocks of a sixteenth (pairedBlock at quarter-spans 1024 to
+// 16384): e2/e4/e6 took 1.05 to 1.19 times as long at 16384, 65536 and
+// 2^18 points; the sixteen vectors of a lane then lie a multiple of 4 KiB
+// apart, all in one set of the first-level cache, more than its ways.)
 #pragma once
 
 #include <cstdint>

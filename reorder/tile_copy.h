@@ -26,7 +26,11 @@
 // 512 bytes instead of 256 pay off once the four arrays no longer fit the
 // second-level cache; below that the smaller buffer leaves more of the
 // first-level cache to the data in flight. Each array is copied whole before
-// the other, so that half as many rows are in flight at a time.
+// the other, so that half as many rows are in flight at a time. At 65536
+// points both other shapes with a buffer within the stack's bound lost:
+// 64 x 64 took the whole radix-4 and radix-2 entries 1.13 to 1.24 times as
+// long, 256 x 32 (runs of 128 source bytes) 1.03 to 1.08 times, and 1.03 to
+// 1.15 times at 2^18.
 #pragma once
 
 #include <cstdint>
