@@ -440,50 +440,89 @@ private:
     // triple and operations it gets a pass at a time; the sixteen are loaded
     // and stored once instead of twice. L a constant: sixteen offsets in
     // registers would leave too few for the addresses.
+    // Off a vector boundary (lead_ != 0) the steps move the vectors on the
+    // boundaries, as rotatedBlock does: the first takes the seventeen on
+    // the sixteen quarters' edges, each quarter's head from one and its
+    // tail from the next (pairedStep<true>).
     template <std::uint32_t L>
     void pairedBlock(std::uint32_t T) {
-        using V = typename Lanes::V;
+        using Mask = typename Lanes::Mask;
         // Pointers fixed before the loop, offsets from them constant: a
         // store through re or im could otherwise change the members, and
         // indices would each take a register.
         const float *const innerRe = twRe_ + 3 * 4 * T, *const innerIm = twIm_ + 3 * 4 * T;
         const float *const outerRe = twRe_ + 3 * T, *const outerIm = twIm_ + 3 * T;
-        float *const end = re_ + 16 * L * T + L;
-        for (float *re = re_ + 16 * L * T, *im = im_ + 16 * L * T; re != end;
-             re += Lanes::kFloats, im += Lanes::kFloats) {
-            // Unrolled throughout, so that the sixteen stay in registers;
-            // loaded as the first pass's butterflies take them and stored
-            // as the second's leave them, so that fewer are live at once.
-            V xr[16], xi[16];
-            const auto quad = [&](std::uint32_t first, std::uint32_t stride, const float *wRe,
-                                  const float *wIm, bool load,
-                                  bool store) __attribute__((always_inline)) {
-                SplitQuad<Lanes> x;
-#pragma GCC unroll 4
-                for (std::uint32_t q = 0; q < 4; ++q) {
-                    const std::uint32_t k = first + q * stride;
-                    x.re[q] = load ? Lanes::load(re + k * L) : xr[k];
-                    x.im[q] = load ? Lanes::load(im + k * L) : xi[k];
-                }
-                butterfly<Lanes>(x, broadcastTriple<Lanes>(wRe, wIm));
-#pragma GCC unroll 4
-                for (std::uint32_t q = 0; q < 4; ++q) {
-                    const std::uint32_t k = first + q * stride;
-                    if (store) {
-                        Lanes::store(re + k * L, x.re[q]);
-                        Lanes::store(im + k * L, x.im[q]);
-                    } else {
-                        xr[k] = x.re[q];
-                        xi[k] = x.im[q];
-                    }
-                }
-            };
-#pragma GCC unroll 4
-            for (std::uint32_t t = 0; t < 4; ++t)
-                quad(4 * t, 1, innerRe + 3 * t, innerIm + 3 * t, true, false);
-#pragma GCC unroll 4
-            for (std::uint32_t q = 0; q < 4; ++q) quad(q, 4, outerRe, outerIm, false, true);
+        float *re = re_ + 16 * L * T - lead_, *im = im_ + 16 * L * T - lead_;
+        float *const end = re + L;
+        const auto tail = static_cast<Mask>((1u << lead_) - 1);
+        if (lead_ != 0) {
+            pairedStep<L, true>(re, im, innerRe, innerIm, outerRe, outerIm, tail);
+            re += Lanes::kFloats;
+            im += Lanes::kFloats;
         }
+        for (; re != end; re += Lanes::kFloats, im += Lanes::kFloats)
+            pairedStep<L, false>(re, im, innerRe, innerIm, outerRe, outerIm, tail);
+    }
+
+    // One step of pairedBlock: the sixteen vectors at re/im + kL. Edge: the
+    // vectors on the quarters' edges, quarter k's head in the lanes not in
+    // `tail` of vector k and its tail in those of vector k + 1; only the
+    // block's own lanes of vectors 0 and 16 are read and written.
+    template <std::uint32_t L, bool Edge, class Mask>
+    [[gnu::always_inline]] void pairedStep(float *__restrict re, float *__restrict im,
+                                           const float *innerRe, const float *innerIm,
+                                           const float *outerRe, const float *outerIm,
+                                           Mask tail) {
+        using V = typename Lanes::V;
+        const auto head = static_cast<Mask>(~tail);
+        const auto edge = [&](const float *p, std::uint32_t k) __attribute__((always_inline)) {
+            return k == 0 ? Lanes::loadLanes(head, p) : k == 16 ? Lanes::loadLanes(tail, p + k * L)
+                                                                : Lanes::load(p + k * L);
+        };
+        const auto in = [&](const float *p, std::uint32_t k) __attribute__((always_inline)) {
+            if constexpr (Edge) return Lanes::blend(tail, edge(p, k), edge(p, k + 1));
+            else return Lanes::load(p + k * L);
+        };
+        const auto out = [&](float *p, std::uint32_t k, V y) __attribute__((always_inline)) {
+            if constexpr (Edge) {
+                Lanes::storeLanes(p + k * L, head, y);
+                Lanes::storeLanes(p + (k + 1) * L, tail, y);
+            } else {
+                Lanes::store(p + k * L, y);
+            }
+        };
+        // Unrolled throughout, so that the sixteen stay in registers;
+        // loaded as the first pass's butterflies take them and stored
+        // as the second's leave them, so that fewer are live at once.
+        V xr[16], xi[16];
+        const auto quad = [&](std::uint32_t first, std::uint32_t stride, const float *wRe,
+                              const float *wIm, bool load,
+                              bool store) __attribute__((always_inline)) {
+            SplitQuad<Lanes> x;
+#pragma GCC unroll 4
+            for (std::uint32_t q = 0; q < 4; ++q) {
+                const std::uint32_t k = first + q * stride;
+                x.re[q] = load ? in(re, k) : xr[k];
+                x.im[q] = load ? in(im, k) : xi[k];
+            }
+            butterfly<Lanes>(x, broadcastTriple<Lanes>(wRe, wIm));
+#pragma GCC unroll 4
+            for (std::uint32_t q = 0; q < 4; ++q) {
+                const std::uint32_t k = first + q * stride;
+                if (store) {
+                    out(re, k, x.re[q]);
+                    out(im, k, x.im[q]);
+                } else {
+                    xr[k] = x.re[q];
+                    xi[k] = x.im[q];
+                }
+            }
+        };
+#pragma GCC unroll 4
+        for (std::uint32_t t = 0; t < 4; ++t)
+            quad(4 * t, 1, innerRe + 3 * t, innerIm + 3 * t, true, false);
+#pragma GCC unroll 4
+        for (std::uint32_t q = 0; q < 4; ++q) quad(q, 4, outerRe, outerIm, false, true);
     }
 
     // The passes of quarter-span L and 4L on points b .. b + M - 1.
@@ -501,7 +540,7 @@ private:
             Leaf::template run<Prefetch>(M, b, re_, im_, twRe_, twIm_);
             for (std::uint32_t L = Leaf::kSpan; 4 * L <= M; L *= 4) {
                 if constexpr (kPairsPasses) {
-                    if (lead_ == 0 && 16 * L <= M) {
+                    if (16 * L <= M) {
                         static_assert(16 * 256 >= kDirectPoints, "L at most 256 here");
                         pairedPasses(L, M, b);
                         L *= 4;

@@ -25,6 +25,56 @@ struct TransposeAVX512 {
             Hints<C>::ahead(row);
             r[x] = F::loadUnaligned(row);
         }
+        columnsOut<C>(r, dst, dstStride);
+    }
+
+    // Where the source starts `lead` floats past a 64-byte boundary, a row
+    // read where it lies would span two lines; a copy reading such rows
+    // from far apart ran 0.7 times as fast as one on a boundary (16384
+    // points). Each row is taken instead from the two whole lines it
+    // spans, joined: the lanes of the first line past the lead and the
+    // lower lanes of the next. Only the row's own floats are read from
+    // them.
+    struct LineShift {
+        std::uint32_t lead;
+        F::Index join;
+        F::Mask first, second;
+        explicit LineShift(std::uint32_t leadFloats)
+            : lead(leadFloats),
+              join(F::indices(joinAfter(leadFloats))),
+              first(static_cast<F::Mask>(0xFFFFu << leadFloats)),
+              second(static_cast<F::Mask>((1u << leadFloats) - 1)) {}
+        static LaneIndices joinAfter(std::uint32_t lead) {
+            LaneIndices i{};
+            for (std::uint32_t l = 0; l < kTile; ++l) i[static_cast<int>(l)] = static_cast<int>(l + lead);
+            return i;
+        }
+    };
+
+    template <CacheControl C, template <CacheControl> class Hints = CacheHints>
+    static void tileFromLines(const float *src, std::uint32_t srcStride, float *dst,
+                              std::uint32_t dstStride, const LineShift &shift) {
+        V r[kTile];
+        for (std::uint32_t x = 0; x < kTile; ++x) {
+            const float *row = src + kReverse4[x] * srcStride;
+            Hints<C>::ahead(row);
+            const float *line = row - shift.lead;
+            r[x] = F::permute2(F::loadLanes(shift.first, line), shift.join,
+                               F::loadLanes(shift.second, line + kTile));
+        }
+        columnsOut<C>(r, dst, dstStride);
+    }
+
+    template <CacheControl C>
+    static void writeRow(float *dst, const float *row) {
+        storeLine<C>(dst, F::loadAligned(row));
+    }
+
+private:
+    // Column c of the rows r is destination row rev4(c), at dst + rev4(c) *
+    // dstStride.
+    template <CacheControl C>
+    [[gnu::always_inline]] static void columnsOut(V (&r)[kTile], float *dst, std::uint32_t dstStride) {
         // Pairs of rows interleaved within each 128-bit lane.
         V t[kTile];
         for (std::uint32_t g = 0; g < kTile; g += 2) {
@@ -54,10 +104,6 @@ struct TransposeAVX512 {
         }
     }
 
-    template <CacheControl C>
-    static void writeRow(float *dst, const float *row) {
-        storeLine<C>(dst, F::loadAligned(row));
-    }
 };
 
 }  // namespace

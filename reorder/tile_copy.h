@@ -34,6 +34,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "dispatch/isa.h"
 #include "reorder/bit_reversed_index.h"
@@ -93,9 +94,10 @@ void copyByTilesDirect(std::uint32_t m, const float *__restrict srcRe,
 
 // One array of one block: source rows a at src + a * srcStride (from their
 // block's first column on), destination rows at dst + z * dstStride.
-template <class Transpose, CacheControl C, class Shape, template <CacheControl> class Hints = CacheHints>
+template <class Transpose, CacheControl C, class Shape, template <CacheControl> class Hints = CacheHints,
+          class Tile>
 inline void copyBlock(const float *src, std::uint32_t srcStride, float *dst,
-                      std::uint32_t dstStride, float *buffer) {
+                      std::uint32_t dstStride, float *buffer, Tile tile) {
     // Tile (g, h): source rows a = rev_r(16g + x) = G rev4(x) + rev(g),
     // columns 16h .. 16h+15; column c = 16h + j lands in buffer row
     // rev_c(c) = H rev4(j) + rev(h), at positions 16g .. 16g+15, where
@@ -105,15 +107,21 @@ inline void copyBlock(const float *src, std::uint32_t srcStride, float *dst,
     for (std::uint32_t g = 0; g < kGroups; ++g) {
         const float *rows = src + reverseBits(g, kGroupBits) * srcStride;
         for (std::uint32_t h = 0; h < kChunks; ++h)
-            Transpose::template tile<kIntoBuffer<C>, Hints>(
-                rows + kTile * h, kGroups * srcStride,
-                buffer + reverseBits(h, kChunkBits) * Shape::kRows + kTile * g,
-                kChunks * Shape::kRows);
+            tile(rows + kTile * h, kGroups * srcStride,
+                 buffer + reverseBits(h, kChunkBits) * Shape::kRows + kTile * g,
+                 kChunks * Shape::kRows);
     }
     for (std::uint32_t z = 0; z < Shape::kCols; ++z)
         for (std::uint32_t q = 0; q < Shape::kRows; q += kTile)
             Transpose::template writeRow<C>(dst + z * dstStride + q, buffer + z * Shape::kRows + q);
 }
+
+// Transposers that can read a source off a line in whole lines
+// (Transpose::LineShift, tileFromLines).
+template <class Transpose, class = void>
+struct ReadsWholeLines : std::false_type {};
+template <class Transpose>
+struct ReadsWholeLines<Transpose, std::void_t<typename Transpose::LineShift>> : std::true_type {};
 
 // Vectors of at least Shape::kRows * Shape::kCols points, block by block.
 template <class Transpose, CacheControl C, class Shape, template <CacheControl> class Hints = CacheHints>
@@ -128,12 +136,29 @@ void copyByBlocks(std::uint32_t m, const float *__restrict srcRe, const float *_
     for (int part = 0; part < 2; ++part) {
         const float *src = sources[part];
         float *dst = destinations[part];
-        for (std::uint32_t b = 0; b < (1u << middleBits); ++b) {
-            const std::uint32_t srcOffset = Shape::kCols * b;
-            const std::uint32_t dstOffset = Shape::kRows * reverseBits(b, middleBits);
-            copyBlock<Transpose, C, Shape, Hints>(src + srcOffset, srcStride, dst + dstOffset, dstStride,
-                                           buffer);
+        const auto blocks = [&](auto tile) {
+            for (std::uint32_t b = 0; b < (1u << middleBits); ++b) {
+                const std::uint32_t srcOffset = Shape::kCols * b;
+                const std::uint32_t dstOffset = Shape::kRows * reverseBits(b, middleBits);
+                copyBlock<Transpose, C, Shape, Hints>(src + srcOffset, srcStride, dst + dstOffset,
+                                                      dstStride, buffer, tile);
+            }
+        };
+        const auto lead = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(src) % 64 /
+                                                     sizeof(float));
+        if constexpr (ReadsWholeLines<Transpose>::value) {
+            if (lead != 0 && reinterpret_cast<std::uintptr_t>(src) % sizeof(float) == 0) {
+                const typename Transpose::LineShift shift(lead);
+                blocks([&](const float *rows, std::uint32_t stride, float *out, std::uint32_t outStride) {
+                    Transpose::template tileFromLines<kIntoBuffer<C>, Hints>(rows, stride, out,
+                                                                             outStride, shift);
+                });
+                continue;
+            }
         }
+        blocks([](const float *rows, std::uint32_t stride, float *out, std::uint32_t outStride) {
+            Transpose::template tile<kIntoBuffer<C>, Hints>(rows, stride, out, outStride);
+        });
     }
 }
 

@@ -125,16 +125,23 @@ TEST_P(CopyTest, SmallestSizesGiveTheKnownOrder) {
 // the smallest tile to 2^21, tile by tile below 2^13 points, then square
 // buffered blocks, then tall ones from 2^16, a few blocks and many.
 // Destinations aligned to 16 bytes and to a float only: the streaming stores
-// take a different path for each. (The 32-bit suites stop at 2^18, which
+// take a different path for each. Sources on a 64-byte boundary and off one
+// by 2, 4 and 15 floats: off a line, the blocked copies read each row from
+// the two whole lines it spans, and must read nothing before the first
+// source float or past the last. (The 32-bit suites stop at 2^18, which
 // keeps them short under emulation.)
 TEST_P(CopyTest, LargeSizesMatchPermutationModelBitForBit) {
     const std::uint32_t largest = sizeof(void *) == 8 ? 1u << 21 : 1u << 18;
+    const struct {
+        std::size_t srcRe, srcIm, dst;
+    } placements[] = {{0, 2, 0}, {0, 2, 1}, {4, 4, 4}, {15, 4, 0}};
     for (std::uint32_t m = 256; m <= largest; m *= 2) {
-        for (std::size_t offset : {0u, 1u}) {
-            SCOPED_TRACE(::testing::Message() << "m=" << m << " offset=" << offset);
+        for (const auto &at : placements) {
+            SCOPED_TRACE(::testing::Message() << "m=" << m << " sources at " << at.srcRe << ", "
+                                              << at.srcIm << ", destinations at " << at.dst);
             const auto re = randomPatterns(m, 3 * m), im = randomPatterns(m, 3 * m + 1);
-            GuardedArray srcRe(m), srcIm(m, 2), dstRe(m, offset, BitPattern{kMarker}),
-                dstIm(m, offset, BitPattern{kMarker});
+            GuardedArray srcRe(m, at.srcRe), srcIm(m, at.srcIm),
+                dstRe(m, at.dst, BitPattern{kMarker}), dstIm(m, at.dst, BitPattern{kMarker});
             srcRe.setBits(re);
             srcIm.setBits(im);
             GetParam().copy(m, srcRe.data(), srcIm.data(), dstRe.data(), dstIm.data());
