@@ -220,28 +220,9 @@ struct ChunkLanesOf {
             const std::uint32_t(&chunk)[16] = table.chunk[h];
             const float *tw[2] = {table.v[0] + 16 * kGroup * h, table.v[1] + 16 * kGroup * h};
             Points x;
-            for (std::uint32_t t = 0; t < kChunk / 4; ++t) {
-                if constexpr (WidensOperands<Butterfly>) {
-                    Butterfly::runInMemory(
-                        [&](unsigned part, unsigned k) { return src[part] + row[4 * t + k] + 16 * h; },
-                        [&](unsigned part, unsigned m) { return tw[part] + 16 * (3 * t + m); },
-                        [&](unsigned part, unsigned k) { return x.at(part, 4 * t + k); });
-                    continue;
-                }
-                SplitQuad<Lanes> q;
-                for (std::uint32_t k = 0; k < 4; ++k) {
-                    const float *re = src[0] + row[4 * t + k] + 16 * h;
-                    const float *im = src[1] + row[4 * t + k] + 16 * h;
-                    Hints::row(re);
-                    q.re[k] = F::loadUnaligned(re);
-                    Hints::row(im);
-                    q.im[k] = F::loadUnaligned(im);
-                }
-                Hints::firstPass(dstRe, dstIm, twRe, twIm, chunk[t]);
-                Butterfly::template run<Lanes>(q, twiddles(tw, 3 * t));
-                put(x, q, 4 * t, 1);
-            }
-            for (std::uint32_t L = 4; L < kChunk; L *= 4)
+            for (std::uint32_t s = 0; s < kChunk / 16; ++s)
+                firstTwoPasses<Prefetch>(x, s, src, h, row, chunk, tw, dstRe, dstIm, twRe, twIm);
+            for (std::uint32_t L = 16; L < kChunk; L *= 4)
                 for (std::uint32_t t = 0; t < triplesOf(L); ++t) {
                     const TwiddleLanes<Lanes> w = twiddles(tw, tableAt(L) + 3 * t);
                     for (std::uint32_t j = 0; j < L; ++j) {
@@ -303,6 +284,64 @@ private:
         alignas(64) float v[2][kChunk * 16];
         float *at(int part, std::uint32_t i) { return v[part] + 16 * i; }
     };
+
+    // Points 16s .. 16s+15 of the group's chunks through the first pass and
+    // the pass of quarter-span 4 in registers (the block of quarter-span 4
+    // that they make up), stored once: lane by lane the sixteen meet only
+    // each other in both passes. Each butterfly keeps its operands, its
+    // lane's triple and its operations; the hints are those of the steps
+    // it stands for (four first-pass steps, four of quarter-span 4).
+    template <class Prefetch>
+    [[gnu::always_inline]] static void firstTwoPasses(Points &x, std::uint32_t s,
+                                                      const float *const (&src)[2], std::uint32_t h,
+                                                      const std::uint32_t (&row)[kChunk],
+                                                      const std::uint32_t (&chunk)[16],
+                                                      const float *const (&tw)[2], const float *dstRe,
+                                                      const float *dstIm, const float *twRe,
+                                                      const float *twIm) {
+        using Hints = TripHints<Lanes, Prefetch>;
+        V xr[16], xi[16];
+#pragma GCC unroll 4
+        for (std::uint32_t t = 0; t < 4; ++t) {
+            const std::uint32_t first = 16 * s + 4 * t;
+            SplitQuad<Lanes> q;
+            if constexpr (WidensOperands<Butterfly>) {
+                Butterfly::runFromMemory(
+                    [&](unsigned part, unsigned k) { return src[part] + row[first + k] + 16 * h; },
+                    [&](unsigned part, unsigned m) { return tw[part] + 16 * (3 * (4 * s + t) + m); }, q);
+            } else {
+#pragma GCC unroll 4
+                for (std::uint32_t k = 0; k < 4; ++k) {
+                    const float *re = src[0] + row[first + k] + 16 * h;
+                    const float *im = src[1] + row[first + k] + 16 * h;
+                    Hints::row(re);
+                    q.re[k] = F::loadUnaligned(re);
+                    Hints::row(im);
+                    q.im[k] = F::loadUnaligned(im);
+                }
+                Hints::firstPass(dstRe, dstIm, twRe, twIm, chunk[4 * s + t]);
+                Butterfly::template run<Lanes>(q, twiddles(tw, 3 * (4 * s + t)));
+            }
+#pragma GCC unroll 4
+            for (std::uint32_t k = 0; k < 4; ++k) {
+                xr[4 * t + k] = q.re[k];
+                xi[4 * t + k] = q.im[k];
+            }
+        }
+        const std::uint32_t at4 = tableAt(4) + 3 * s;
+#pragma GCC unroll 4
+        for (std::uint32_t j = 0; j < 4; ++j) {
+            Hints::leafPass(dstRe, dstIm, chunk[4 * s + j]);
+            SplitQuad<Lanes> q;
+#pragma GCC unroll 4
+            for (std::uint32_t k = 0; k < 4; ++k) {
+                q.re[k] = xr[j + 4 * k];
+                q.im[k] = xi[j + 4 * k];
+            }
+            butterfly<Lanes>(q, twiddles(tw, at4));
+            put(x, q, 16 * s + j, 4);
+        }
+    }
 
     // Which of the sixteen source floats a row of a 256-point half takes
     // lands in lane l: all in order at 256; at 512, where a half takes every
