@@ -7,9 +7,10 @@
 // same 64-byte line, and every repeated hint costs an issue slot. hintLines
 // issues, for a run of consecutive steps of one stream, only the hint that
 // names a line first: the hint of step i goes out when its line differs from
-// the line of step i - 1's hint. Every line the schedule names is still named,
-// by the same step and at the same address (so at the same distance ahead),
-// and each line once per pass of the stream.
+// the line of step i - 1's hint (or, where the run spans whole lines, the
+// last step's hint in each line: the same line from the same register's
+// code). Every line the schedule names is still named, by a hint of the
+// schedule's own, and each line once per pass of the stream.
 #pragma once
 
 #include <cstdint>
@@ -27,18 +28,34 @@ inline constexpr std::uintptr_t kCacheLineBytes = 64;
 // (so the line of the hint before `first` is not named again); false at the
 // start of the stream.
 template <class Prefetch, unsigned StrideFloats, unsigned Count>
-inline void hintLines(const float *first, bool continues) {
+[[gnu::always_inline]] inline void hintLines(const float *first, bool continues) {
     if constexpr (Prefetch::kHints) {
         constexpr std::uintptr_t stride = StrideFloats * sizeof(float);
         static_assert(stride <= kCacheLineBytes, "every line must hold a hint of the run");
         constexpr std::uintptr_t mask = ~(kCacheLineBytes - 1);
         const std::uintptr_t lo = reinterpret_cast<std::uintptr_t>(first) + Prefetch::kDistance;
-        const std::uintptr_t hi = lo + (Count - 1) * stride;
-        std::uintptr_t line = continues ? ((lo - stride) & mask) + kCacheLineBytes : lo & mask;
-        for (; line <= hi; line += kCacheLineBytes) {
-            // The first step whose hint falls in this line.
-            const std::uintptr_t i = line <= lo ? 0 : (line - lo + stride - 1) / stride;
-            Prefetch::ahead(first + i * StrideFloats);
+        if constexpr (kCacheLineBytes % stride == 0 && Count * stride % kCacheLineBytes == 0) {
+            // A run of whole lines' worth of steps, a line a whole number of
+            // steps: after the step before `first`, the run's hints reach
+            // exactly Count * stride / 64 new lines, the lines of the last
+            // step's hint and of every hint a line (64 / stride steps)
+            // before it. Each is named by that step's hint: constant offsets
+            // from `first`, no test on where the lines fall. A run that
+            // starts a stream also names its first hint's line, where that
+            // is not the first of those.
+            constexpr unsigned stepsPerLine = kCacheLineBytes / stride;
+            constexpr unsigned lines = Count / stepsPerLine;
+            if (!continues && (lo & (kCacheLineBytes - 1)) >= stride) Prefetch::ahead(first);
+            for (unsigned j = lines; j-- > 0;)
+                Prefetch::ahead(first + (Count - 1 - j * stepsPerLine) * StrideFloats);
+        } else {
+            const std::uintptr_t hi = lo + (Count - 1) * stride;
+            std::uintptr_t line = continues ? ((lo - stride) & mask) + kCacheLineBytes : lo & mask;
+            for (; line <= hi; line += kCacheLineBytes) {
+                // The first step whose hint falls in this line.
+                const std::uintptr_t i = line <= lo ? 0 : (line - lo + stride - 1) / stride;
+                Prefetch::ahead(first + i * StrideFloats);
+            }
         }
     }
 }

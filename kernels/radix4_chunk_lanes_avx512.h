@@ -89,7 +89,7 @@ struct TripHints {
 
     // Once per call: the copy's stream starts and the network's leaf's start
     // hints (quarter-spans 4 and 16 of block 0).
-    static void start(std::uint32_t n, const float *srcRe, const float *srcIm, const float *dstRe,
+    [[gnu::always_inline]] static void start(std::uint32_t n, const float *srcRe, const float *srcIm, const float *dstRe,
                       const float *dstIm) {
         if constexpr (kAny) {
             const float *const streams[] = {srcRe, srcIm, srcRe + n / 2, srcIm + n / 2};
@@ -101,24 +101,24 @@ struct TripHints {
         }
     }
     // The network's entry hints, where the trip does all its passes.
-    static void entry(const float *dstRe, const float *dstIm, const float *twRe, const float *twIm) {
+    [[gnu::always_inline]] static void entry(const float *dstRe, const float *dstIm, const float *twRe, const float *twIm) {
         const float *const streams[] = {dstRe, dstIm, twRe, twIm};
         for (const float *stream : streams) Prefetch::at(stream);
     }
     // The copy's hint for the source row it reads from `row` (16 floats).
-    static void row(const float *row) { Prefetch::ahead(row); }
+    [[gnu::always_inline]] static void row(const float *row) { Prefetch::ahead(row); }
     // The 64-point leaf's first pass on chunk c, and one of its vector
     // passes (quarter-span 4 or 16) there.
-    static void firstPass(const float *dstRe, const float *dstIm, const float *twRe,
+    [[gnu::always_inline]] static void firstPass(const float *dstRe, const float *dstIm, const float *twRe,
                           const float *twIm, std::uint32_t c) {
         PairChunkHints::firstPass<Prefetch, 1>(dstRe, dstIm, twRe, twIm, c);
     }
-    static void leafPass(const float *dstRe, const float *dstIm, std::uint32_t c) {
+    [[gnu::always_inline]] static void leafPass(const float *dstRe, const float *dstIm, std::uint32_t c) {
         PairChunkHints::vectorPass<Prefetch, 1>(dstRe, dstIm, c);
     }
     // At 256 and 512 points: block b (256 points) of the pass of
     // quarter-span 64, as the network's vector passes place them.
-    static void pass64(const float *dstRe, const float *dstIm, std::uint32_t b) {
+    [[gnu::always_inline]] static void pass64(const float *dstRe, const float *dstIm, std::uint32_t b) {
         if constexpr (kAny) {
             if (b == 0) {
                 for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(dstRe + 64 * q);
@@ -130,11 +130,11 @@ struct TripHints {
     }
     // At 512 points: the final radix-2 pass's, on floats j .. j+15 of
     // each half.
-    static void finalStart(const float *dstRe, const float *dstIm, std::uint32_t h) {
+    [[gnu::always_inline]] static void finalStart(const float *dstRe, const float *dstIm, std::uint32_t h) {
         const float *const streams[] = {dstRe, dstRe + h, dstIm, dstIm + h};
         for (const float *stream : streams) Prefetch::at(stream);
     }
-    static void finalStep(const float *dstRe, const float *dstIm, std::uint32_t j, std::uint32_t h) {
+    [[gnu::always_inline]] static void finalStep(const float *dstRe, const float *dstIm, std::uint32_t j, std::uint32_t h) {
         const float *const parts[] = {dstRe, dstIm};
         for (const float *part : parts) {
             hintStep<Lanes, Prefetch>(part + j, j != 0);

@@ -63,7 +63,7 @@ inline constexpr Leaf64RotationIndices kLeaf64RotationIndices = leaf64RotationIn
 //    first-pass block and two per four floats in each of the other passes.
 struct PairChunkHints {
     template <class Prefetch, unsigned K>
-    static void firstPass(const float *re, const float *im, const float *twRe,
+    [[gnu::always_inline]] static void firstPass(const float *re, const float *im, const float *twRe,
                           const float *twIm, std::uint32_t c) {
         const bool continues = c != 0;
         hintLines<Prefetch, 4, 16 * K>(re + 64 * c, continues);
@@ -72,7 +72,7 @@ struct PairChunkHints {
         hintLines<Prefetch, 3, 16 * K>(twIm + 48 * c, continues);
     }
     template <class Prefetch, unsigned K>
-    static void vectorPass(const float *re, const float *im, std::uint32_t c) {
+    [[gnu::always_inline]] static void vectorPass(const float *re, const float *im, std::uint32_t c) {
         hintLines<Prefetch, 2, 32 * K>(re + 64 * c, c != 0);
         hintLines<Prefetch, 2, 32 * K>(im + 64 * c, c != 0);
     }
@@ -80,7 +80,7 @@ struct PairChunkHints {
 
 struct SseChunkHints {
     template <class Prefetch, unsigned K>
-    static void firstPass(const float *re, const float *im, const float *twRe,
+    [[gnu::always_inline]] static void firstPass(const float *re, const float *im, const float *twRe,
                           const float *twIm, std::uint32_t c) {
         for (std::uint32_t t = 16 * c; t < 16 * (c + K); ++t) {
             Prefetch::ahead(re + 4 * t);
@@ -90,7 +90,7 @@ struct SseChunkHints {
         }
     }
     template <class Prefetch, unsigned K>
-    static void vectorPass(const float *re, const float *im, std::uint32_t c) {
+    [[gnu::always_inline]] static void vectorPass(const float *re, const float *im, std::uint32_t c) {
         for (std::uint32_t p = 64 * c; p < 64 * (c + K); p += 4) {
             Prefetch::ahead(re + p);
             Prefetch::ahead(im + p);
@@ -254,7 +254,6 @@ private:
                        std::uint32_t c, const Constants &k) {
         // Each pass is preceded by the hints of the steps it stands for.
         ChunkHints::template firstPass<Prefetch, K>(re, im, twRe, twIm, c);
-        const auto passHints = [&] { ChunkHints::template vectorPass<Prefetch, K>(re, im, c); };
 
         SplitQuad<L> x[K];
         TwiddleLanes<L> w[K];
@@ -273,7 +272,7 @@ private:
 #pragma GCC unroll 2
         for (unsigned i = 0; i < K; ++i) Butterfly::template run<L>(x[i], w[i]);
 
-        passHints();
+        ChunkHints::template vectorPass<Prefetch, K>(re, im, c);
         for (unsigned i = 0; i < K; ++i) {
             gatherQuarters<16>(x[i].re);
             gatherQuarters<16>(x[i].im);
@@ -282,7 +281,7 @@ private:
         }
         for (unsigned i = 0; i < K; ++i) butterfly<L>(x[i], w[i]);
 
-        passHints();
+        ChunkHints::template vectorPass<Prefetch, K>(re, im, c);
         for (unsigned i = 0; i < K; ++i) {
             transposeInGroups<16>(x[i].re);
             transposeInGroups<16>(x[i].im);

@@ -120,7 +120,7 @@ template <class Lanes>
 // (hintLines). `continues`: the stream's previous step belongs to the same
 // pass.
 template <class Lanes, class Prefetch>
-inline void hintStep(const float *stream, bool continues) {
+[[gnu::always_inline]] inline void hintStep(const float *stream, bool continues) {
     if constexpr (Lanes::kHintFloats == Lanes::kFloats) {
         Prefetch::ahead(stream);
     } else if constexpr (Lanes::kHintEveryStep) {
@@ -252,7 +252,7 @@ inline std::uint32_t sharedLead(const float *re, const float *im) {
 // The hints of the step that reads from re/im + 0, L, 2L, 3L, without its
 // moves.
 template <class Lanes, class Prefetch>
-inline void stepHints(const float *re, const float *im, std::uint32_t L, bool first) {
+[[gnu::always_inline]] inline void stepHints(const float *re, const float *im, std::uint32_t L, bool first) {
     for (unsigned q = 0; q < 4; ++q) hintStep<Lanes, Prefetch>(re + q * L, q != 0 || !first);
     for (unsigned q = 0; q < 4; ++q) hintStep<Lanes, Prefetch>(im + q * L, q != 0 || !first);
 }
@@ -361,7 +361,7 @@ public:
 
 private:
     // The first vector of each quarter of block 0, once per pass.
-    void passStartHints(std::uint32_t L) {
+    [[gnu::always_inline]] void passStartHints(std::uint32_t L) {
         for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(re_ + q * L);
         for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(im_ + q * L);
     }
@@ -589,7 +589,7 @@ private:
     }
 
     // The final pass's hints, those of its steps from j on.
-    static void finalStepHints(float *part, std::uint32_t j, std::uint32_t h) {
+    [[gnu::always_inline]] static void finalStepHints(float *part, std::uint32_t j, std::uint32_t h) {
         hintStep<Lanes, Prefetch>(part + j, j != 0);
         hintStep<Lanes, Prefetch>(part + j + h, true);
     }

@@ -37,11 +37,11 @@ template <CacheControl C>
 struct CacheHints {
     static constexpr bool kHints = C.prefetchBytes != 0;
     static constexpr unsigned kDistance = C.prefetchBytes;
-    static void at(const float *p) { hint(reinterpret_cast<std::uintptr_t>(p)); }
-    static void ahead(const float *p) { hint(reinterpret_cast<std::uintptr_t>(p) + kDistance); }
+    [[gnu::always_inline]] static void at(const float *p) { hint(reinterpret_cast<std::uintptr_t>(p)); }
+    [[gnu::always_inline]] static void ahead(const float *p) { hint(reinterpret_cast<std::uintptr_t>(p) + kDistance); }
 
 private:
-    static void hint(std::uintptr_t address) {
+    [[gnu::always_inline]] static void hint(std::uintptr_t address) {
         if constexpr (kHints) _mm_prefetch(reinterpret_cast<const char *>(address), _MM_HINT_T0);
     }
 };
