@@ -2,8 +2,8 @@
 // vocabulary (simd/): a lane set provides V, kFloats (floats per vector),
 // kHintFloats (floats per cache hint of one stream in the network's own
 // step: 4 for the SSE networks, one pair for the 3DNow! schedules),
-// kHintEveryStep (a wider vector still issues every step's hint, see
-// radix4_passes.h), load, store, add, sub, mul, neg and broadcast.
+// kSseNetwork (the SSE network's lanes, on arrays that are only 16-byte
+// aligned: radix4_passes.h), load, store, add, sub, mul, neg and broadcast.
 #pragma once
 
 #include "dispatch/isa.h"
@@ -22,14 +22,14 @@ enum class Registers { all, eight };
 
 // A lane set of W floats: moves with the given alignment, one cache hint per
 // HintFloats floats of a stream, steps scheduled for registers R.
-template <unsigned W, Alignment A, unsigned HintFloats, bool HintEveryStep = false,
+template <unsigned W, Alignment A, unsigned HintFloats, bool SseNetwork = false,
           Registers R = Registers::all>
 struct FloatLanes : FloatVec<W> {
     using F = FloatVec<W>;
     using typename F::V;
     static constexpr unsigned kFloats = W;
     static constexpr unsigned kHintFloats = HintFloats;
-    static constexpr bool kHintEveryStep = HintEveryStep;
+    static constexpr bool kSseNetwork = SseNetwork;
     static constexpr Registers kRegisters = R;
 
     static V load(const float *p) {

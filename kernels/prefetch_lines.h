@@ -48,6 +48,13 @@ template <class Prefetch, unsigned StrideFloats, unsigned Count>
             if (!continues && (lo & (kCacheLineBytes - 1)) >= stride) Prefetch::ahead(first);
             for (unsigned j = lines; j-- > 0;)
                 Prefetch::ahead(first + (Count - 1 - j * stepsPerLine) * StrideFloats);
+        } else if constexpr (Count * stride <= kCacheLineBytes) {
+            // A run of at most a line: after the hint before it, its hints
+            // reach at most one new line, that of its last step's hint.
+            const std::uintptr_t hi = lo + (Count - 1) * stride;
+            const std::uintptr_t before = continues ? lo - stride : lo;
+            if (!continues) Prefetch::ahead(first);
+            if ((hi & mask) != (before & mask)) Prefetch::ahead(first + (Count - 1) * StrideFloats);
         } else {
             const std::uintptr_t hi = lo + (Count - 1) * stride;
             std::uintptr_t line = continues ? ((lo - stride) & mask) + kCacheLineBytes : lo & mask;

@@ -83,9 +83,9 @@ template <class F>
 template <class Lanes, class Prefetch>
 struct TripHints {
     static constexpr bool kAny = Prefetch::kHints;
-    // The SSE twin hints every step, and its copy streams its stores: it
-    // keeps its copy and network apart.
-    static_assert(!kAny || !Lanes::kHintEveryStep, "the pair networks' hints only");
+    // The SSE twin's copy streams its stores: it keeps its copy and
+    // network apart.
+    static_assert(!kAny || !Lanes::kSseNetwork, "the pair networks' hints only");
 
     // Once per call: the copy's stream starts and the network's leaf's start
     // hints (quarter-spans 4 and 16 of block 0).

@@ -28,51 +28,52 @@ inline namespace SOAFFT_ISA_NS {
 template <class Lanes>
 struct Radix4FirstPassPackedDouble {
     // Blocks 0 .. n/4 - 1 of re/im with triples 0 .. n/4 - 1; n/4 a power
-    // of two, at least 4.
+    // of two, at least 4. `continues`: blocks before these belong to the
+    // same pass (their hints named the lines before them).
     template <class Prefetch>
     static void run(std::uint32_t n, float *__restrict re, float *__restrict im,
-                    const float *__restrict twRe, const float *__restrict twIm) {
+                    const float *__restrict twRe, const float *__restrict twIm,
+                    bool continues = false) {
         constexpr std::uint32_t kPair = 2 * Lanes::kBlocks;
         std::uint32_t t = 0;
         for (; t + kPair <= n / 4; t += kPair)
-            steps<Lanes, Prefetch, 2>(re + 4 * t, im + 4 * t, twRe + 3 * t, twIm + 3 * t);
+            steps<Lanes, Prefetch, 2>(re + 4 * t, im + 4 * t, twRe + 3 * t, twIm + 3 * t,
+                                      t == 0 && !continues);
         for (; t + Lanes::kBlocks <= n / 4; t += Lanes::kBlocks)
-            steps<Lanes, Prefetch, 1>(re + 4 * t, im + 4 * t, twRe + 3 * t, twIm + 3 * t);
+            steps<Lanes, Prefetch, 1>(re + 4 * t, im + 4 * t, twRe + 3 * t, twIm + 3 * t,
+                                      t == 0 && !continues);
         // What is left when the lanes are wider than two blocks.
         if constexpr (Lanes::kBlocks > DoubleLanes<2>::kBlocks) {
             for (; t < n / 4; t += DoubleLanes<2>::kBlocks)
                 steps<DoubleLanes<2>, Prefetch, 1>(re + 4 * t, im + 4 * t, twRe + 3 * t,
-                                                    twIm + 3 * t);
+                                                    twIm + 3 * t, t == 0 && !continues);
         }
     }
 
 private:
     // K steps of DL::kBlocks blocks each, interleaved stage by stage so that
-    // the processor has independent work beside each step's long chain.
+    // the processor has independent work beside each step's long chain; the
+    // blocks' hints each line once (`first`: block 0 starts the streams).
     template <class DL, class Prefetch, unsigned K>
-    static void steps(float *re, float *im, const float *twRe, const float *twIm) {
+    static void steps(float *re, float *im, const float *twRe, const float *twIm, bool first) {
         constexpr std::uint32_t B = DL::kBlocks;
         using Q = FloatVec<4>;  // one block of four floats
         radix4::SplitQuad<DL> x[K];
         radix4::TwiddleLanes<DL> w[K];
         typename DL::Block blocks[B];
         for (unsigned k = 0; k < K; ++k) {
-            for (std::uint32_t b = 0; b < B; ++b) {
-                Prefetch::ahead(re + 4 * (B * k + b));
-                blocks[b] = Q::loadAligned(re + 4 * (B * k + b));
-            }
+            hintLines<Prefetch, 4, B>(re + 4 * B * k, k != 0 || !first);
+            for (std::uint32_t b = 0; b < B; ++b) blocks[b] = Q::loadAligned(re + 4 * (B * k + b));
             DL::toLanes(blocks, x[k].re);
         }
         for (unsigned k = 0; k < K; ++k) {
-            for (std::uint32_t b = 0; b < B; ++b) {
-                Prefetch::ahead(im + 4 * (B * k + b));
-                blocks[b] = Q::loadAligned(im + 4 * (B * k + b));
-            }
+            hintLines<Prefetch, 4, B>(im + 4 * B * k, k != 0 || !first);
+            for (std::uint32_t b = 0; b < B; ++b) blocks[b] = Q::loadAligned(im + 4 * (B * k + b));
             DL::toLanes(blocks, x[k].im);
         }
         for (unsigned k = 0; k < K; ++k) {
-            for (std::uint32_t b = 0; b < B; ++b) Prefetch::ahead(twRe + 3 * (B * k + b));
-            for (std::uint32_t b = 0; b < B; ++b) Prefetch::ahead(twIm + 3 * (B * k + b));
+            hintLines<Prefetch, 3, B>(twRe + 3 * B * k, k != 0 || !first);
+            hintLines<Prefetch, 3, B>(twIm + 3 * B * k, k != 0 || !first);
             DL::twiddles(twRe + 3 * B * k, w[k].c);
             DL::twiddles(twIm + 3 * B * k, w[k].s);
         }

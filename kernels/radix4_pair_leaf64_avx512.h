@@ -54,17 +54,16 @@ constexpr Leaf64RotationIndices leaf64RotationIndices() {
 inline constexpr Leaf64RotationIndices kLeaf64RotationIndices = leaf64RotationIndices();
 
 // The hints of K chunks from chunk c on, by the network whose steps they
-// stand for. Chunks follow each other in memory, so only chunk 0 starts the
-// streams.
-//  - the pair networks (PairChunkHints): each line that a pass's steps name,
-//    once (four streams per first-pass block, two per pair in the other
-//    passes; prefetch_lines.h);
-//  - the SSE networks (SseChunkHints): every step's own, four per
-//    first-pass block and two per four floats in each of the other passes.
-struct PairChunkHints {
+// stand for: each line that a pass's steps name, once (four streams per
+// first-pass block, two per step in the other passes; prefetch_lines.h).
+// StepFloats: how far a step of the network's own advances in a stream past
+// the first pass (one pair for the pair networks, four floats for SSE).
+// Chunks follow each other in memory, so only chunk 0 starts the streams.
+template <unsigned StepFloats>
+struct ChunkLineHints {
     template <class Prefetch, unsigned K>
     [[gnu::always_inline]] static void firstPass(const float *re, const float *im, const float *twRe,
-                          const float *twIm, std::uint32_t c) {
+                                                 const float *twIm, std::uint32_t c) {
         const bool continues = c != 0;
         hintLines<Prefetch, 4, 16 * K>(re + 64 * c, continues);
         hintLines<Prefetch, 4, 16 * K>(im + 64 * c, continues);
@@ -73,30 +72,12 @@ struct PairChunkHints {
     }
     template <class Prefetch, unsigned K>
     [[gnu::always_inline]] static void vectorPass(const float *re, const float *im, std::uint32_t c) {
-        hintLines<Prefetch, 2, 32 * K>(re + 64 * c, c != 0);
-        hintLines<Prefetch, 2, 32 * K>(im + 64 * c, c != 0);
+        hintLines<Prefetch, StepFloats, 64 * K / StepFloats>(re + 64 * c, c != 0);
+        hintLines<Prefetch, StepFloats, 64 * K / StepFloats>(im + 64 * c, c != 0);
     }
 };
-
-struct SseChunkHints {
-    template <class Prefetch, unsigned K>
-    [[gnu::always_inline]] static void firstPass(const float *re, const float *im, const float *twRe,
-                          const float *twIm, std::uint32_t c) {
-        for (std::uint32_t t = 16 * c; t < 16 * (c + K); ++t) {
-            Prefetch::ahead(re + 4 * t);
-            Prefetch::ahead(im + 4 * t);
-            Prefetch::ahead(twRe + 3 * t);
-            Prefetch::ahead(twIm + 3 * t);
-        }
-    }
-    template <class Prefetch, unsigned K>
-    [[gnu::always_inline]] static void vectorPass(const float *re, const float *im, std::uint32_t c) {
-        for (std::uint32_t p = 64 * c; p < 64 * (c + K); p += 4) {
-            Prefetch::ahead(re + p);
-            Prefetch::ahead(im + p);
-        }
-    }
-};
+using PairChunkHints = ChunkLineHints<2>;
+using SseChunkHints = ChunkLineHints<4>;
 
 // Butterfly: the first pass's (radix4_first_pass_pairs.h, or
 // ButterflyWidened for the SSE networks' packed-double pass); ChunkHints:

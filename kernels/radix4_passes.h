@@ -7,7 +7,7 @@
 // Ingredients, all template arguments:
 //  - a lane set (lanes.h: SseLanes<W>, PairLanes<W>): V, kFloats,
 //    kHintFloats (floats per step of the schedule whose hints it places:
-//    4 for SSE, one pair for the 3DNow! schedules), kHintEveryStep, load,
+//    4 for SSE, one pair for the 3DNow! schedules), kSseNetwork, load,
 //    store, add, sub, mul, broadcast;
 //  - the hints of a cache control (CacheHints<C>, simd/cache_control.h;
 //    NoPrefetch for none): at() and ahead();
@@ -112,24 +112,13 @@ template <class Lanes>
     return w;
 }
 
-// The hints of one step in one stream. A lane set whose step is its
-// schedule's step (kHintFloats == kFloats, the 16-byte SSE network) issues
-// that step's hint. A wider one covers kFloats / kHintFloats steps of its
-// schedule: the SSE network's wider lanes issue every one of their hints
-// (kHintEveryStep), the pair networks' only those that name a line first
-// (hintLines). `continues`: the stream's previous step belongs to the same
-// pass.
+// The hints of one step in one stream. A lane set covers kFloats /
+// kHintFloats steps of its schedule; of their hints it issues those that
+// name a line first (hintLines: each line a pass's steps name, once per
+// pass). `continues`: the stream's previous step belongs to the same pass.
 template <class Lanes, class Prefetch>
 [[gnu::always_inline]] inline void hintStep(const float *stream, bool continues) {
-    if constexpr (Lanes::kHintFloats == Lanes::kFloats) {
-        Prefetch::ahead(stream);
-    } else if constexpr (Lanes::kHintEveryStep) {
-        for (unsigned k = 0; k < Lanes::kFloats; k += Lanes::kHintFloats)
-            Prefetch::ahead(stream + k);
-    } else {
-        hintLines<Prefetch, Lanes::kHintFloats, Lanes::kFloats / Lanes::kHintFloats>(stream,
-                                                                                  continues);
-    }
+    hintLines<Prefetch, Lanes::kHintFloats, Lanes::kFloats / Lanes::kHintFloats>(stream, continues);
 }
 
 // The butterfly in eight vector registers: the same operations on the same
@@ -325,7 +314,7 @@ struct FirstPassLeaf {
                     const float *twRe, const float *twIm) {
         const std::uint32_t triple = base / 4;
         FirstPass::template run<Prefetch>(count, re + base, im + base, twRe + 3 * triple,
-                                          twIm + 3 * triple);
+                                          twIm + 3 * triple, base != 0);
     }
 };
 
@@ -397,7 +386,7 @@ private:
     // (peeled_head.h). (The pair networks' arrays need only float
     // alignment; they rotate or move where the points are.)
     static constexpr bool kPeels =
-        Lanes::kHintEveryStep && Lanes::kFloats > 4 && !HasLaneMasks<Lanes>::value;
+        Lanes::kSseNetwork && Lanes::kFloats > 4 && !HasLaneMasks<Lanes>::value;
     using Quad = FloatLanes<4, Alignment::aligned, 4, true>;
 
     // The same block when the arrays start lead_ floats past a vector

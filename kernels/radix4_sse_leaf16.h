@@ -36,7 +36,7 @@ struct SseLeaf16 {
         }
         std::uint32_t p = base;
         for (; p + 4 * kFloats <= base + count; p += 4 * kFloats)
-            step<Prefetch>(re + p, im + p, twRe + 3 * (p / 16), twIm + 3 * (p / 16));
+            step<Prefetch>(re + p, im + p, twRe + 3 * (p / 16), twIm + 3 * (p / 16), p != 0);
         // Vectors of fewer points than a step: block by block in 16 bytes.
         using Quad = SseLanes<4>;
         for (; p < base + count; p += 16) {
@@ -51,14 +51,14 @@ private:
     // Blocks t .. t + kBlocks - 1 of quarter-span 4 at re/im (4 kFloats
     // points), triples at twRe/twIm. The 16-byte pass hints each quarter of
     // a block just before loading it; here all of a stream's hints precede
-    // its loads.
+    // its loads, each line once (`continues`: not the pass's first step).
     template <class Prefetch>
     static void step(float *__restrict re, float *__restrict im, const float *twRe,
-                     const float *twIm) {
+                     const float *twIm, bool continues) {
         SplitQuad<Lanes> x;
-        for (std::uint32_t k = 0; k < 4 * kFloats; k += 4) Prefetch::ahead(re + k);
+        hintLines<Prefetch, 4, kFloats>(re, continues);
         for (std::uint32_t q = 0; q < 4; ++q) x.re[q] = Lanes::loadUnaligned(re + q * kFloats);
-        for (std::uint32_t k = 0; k < 4 * kFloats; k += 4) Prefetch::ahead(im + k);
+        hintLines<Prefetch, 4, kFloats>(im, continues);
         for (std::uint32_t q = 0; q < 4; ++q) x.im[q] = Lanes::loadUnaligned(im + q * kFloats);
         gatherQuarters<kFloats>(x.re);
         gatherQuarters<kFloats>(x.im);

@@ -6,13 +6,14 @@
 // hints, per pass the hints at its start, and the hints of every step of
 // the first pass, the vector passes and the final radix-2 pass.
 //
-// The SSE network hints once per step of its own, so it must issue exactly
-// the expected addresses. The pair networks cover several 3DNow! steps with
-// one register; they name each cache line that a pass's steps name once,
-// with one of the expected addresses of that line (the same distance past
-// a float a step reads). The networks may run the steps of different passes
-// interleaved (depth first, or passes kept in registers), so the comparisons
-// are of sorted lists.
+// A register covers several steps of the network's own schedule (four
+// floats for SSE, one pair for the 3DNow! schedules), and a step's hint
+// mostly names the line that the one before it named; so every network
+// names each cache line that a pass's steps name once, with one of the
+// expected addresses of that line (the same distance past a float a step
+// reads). The networks may run the steps of different passes interleaved
+// (depth first, or passes kept in registers), so the comparisons are of
+// sorted lists.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -144,10 +145,10 @@ std::vector<std::uintptr_t> recordHints(Arrays &a, NetworkFn network) {
     return sortedRecord();
 }
 
-// The pair networks: the lines of the recorded hints are those of
-// linesOncePerPass, and every recorded address is a expected one.
-void expectEachLineOncePerPass(Arrays &a, NetworkFn network, unsigned D) {
-    const std::vector<HintGroup> groups = expectedHints(a, D, 2);
+// The lines of the recorded hints are those of linesOncePerPass, and every
+// recorded address is an expected one.
+void expectEachLineOncePerPass(Arrays &a, NetworkFn network, unsigned D, std::uint32_t stepFloats) {
+    const std::vector<HintGroup> groups = expectedHints(a, D, stepFloats);
     const std::vector<std::uintptr_t> got = recordHints(a, network);
     std::vector<std::uintptr_t> gotLines;
     for (std::uintptr_t address : got) gotLines.push_back(address / kLine);
@@ -174,14 +175,17 @@ class Radix4Prefetch : public ::testing::TestWithParam<Build> {};
 
 // Every size that runs a different order: passes one after the other up to
 // 4096, blocks finished depth first above (three levels at 2^18), odd and
-// even log2 n.
-TEST_P(Radix4Prefetch, SseHintsEveryExpectedStep) {
+// even log2 n; the arrays on a 64-byte boundary and 16 bytes past it (the
+// SSE network's arrays are 16-byte aligned).
+TEST_P(Radix4Prefetch, SseNetworkNamesEachExpectedLineOncePerPass) {
     const Radix4Networks &set = *GetParam().set;
     if (!processorRuns(GetParam().isa)) GTEST_SKIP() << GetParam().name << " not available";
-    for (std::uint32_t n = 16; n <= (1u << 18); n *= 2) {
-        SCOPED_TRACE(n);
-        Arrays a(n);
-        EXPECT_EQ(recordHints(a, set.sseCacheCtl), allAddresses(expectedHints(a, 32, 4)));
+    for (std::size_t offset : {0u, 4u}) {
+        for (std::uint32_t n = 16; n <= (1u << 18); n *= 2) {
+            SCOPED_TRACE(testing::Message() << "n " << n << " offset " << offset);
+            Arrays a(n, offset);
+            expectEachLineOncePerPass(a, set.sseCacheCtl, 32, 4);
+        }
     }
 }
 
@@ -194,8 +198,8 @@ TEST_P(Radix4Prefetch, PairNetworksNameEachExpectedLineOncePerPass) {
         for (std::uint32_t n = 16; n <= (1u << 18); n *= 2) {
             SCOPED_TRACE(testing::Message() << "n " << n << " offset " << offset);
             Arrays a(n, offset);
-            expectEachLineOncePerPass(a, set.pairs3DNCacheCtl, 32);
-            expectEachLineOncePerPass(a, set.pairs3DNECacheCtl, 64);
+            expectEachLineOncePerPass(a, set.pairs3DNCacheCtl, 32, 2);
+            expectEachLineOncePerPass(a, set.pairs3DNECacheCtl, 64, 2);
         }
     }
 }
@@ -344,11 +348,14 @@ TEST(Radix4PrefetchCounts, ExpectedHintsHaveTheHandCountedSizes) {
 // data array and the 48 of each twiddle array, each stream also the line
 // after its array (its last steps hint 32 bytes past their floats); per
 // vector pass (quarter-span 4, 16, 64, 256) 8 start hints and 64 + 1 lines
-// of each data array. 784 hints where the schedule places 5156.
+// of each data array. 784 hints where the schedule places 5156; the SSE
+// network's steps name the same lines (3108 hints).
 TEST(Radix4PrefetchTable, LinesAtOneThousandTwentyFourPoints) {
     Arrays a(1024);
-    const std::vector<std::uintptr_t> lines = linesOncePerPass(expectedHints(a, 32, 2));
-    EXPECT_EQ(lines.size(), 4u + 2 * 65 + 2 * 49 + 4 * (8 + 2 * 65));
+    for (std::uint32_t stepFloats : {2u, 4u}) {
+        const std::vector<std::uintptr_t> lines = linesOncePerPass(expectedHints(a, 32, stepFloats));
+        EXPECT_EQ(lines.size(), 4u + 2 * 65 + 2 * 49 + 4 * (8 + 2 * 65)) << stepFloats;
+    }
 }
 
 }  // namespace

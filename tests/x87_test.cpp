@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cstdint>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -147,32 +148,47 @@ TEST(X87FirstPass, AtFiftyThreeBitsMatchesModelBitForBit) {
 std::vector<std::uintptr_t> hints;
 
 struct RecordingPrefetch {
+    static constexpr bool kHints = true;
+    static constexpr unsigned kDistance = 32;
     static void at(const float *p) { hints.push_back(reinterpret_cast<std::uintptr_t>(p)); }
     static void ahead(const float *p) {
-        hints.push_back(reinterpret_cast<std::uintptr_t>(p) + 32);
+        hints.push_back(reinterpret_cast<std::uintptr_t>(p) + kDistance);
     }
 };
 
+// The lines of the first pass's hints, sorted, as often as hinted.
 template <class FirstPass>
-std::vector<std::uintptr_t> firstPassHints(std::uint32_t n, float *re, float *im,
-                                           const model::SplitTable &table) {
+std::vector<std::uintptr_t> firstPassHintLines(std::uint32_t n, float *re, float *im,
+                                               const model::SplitTable &table) {
     hints.clear();
     FirstPass::template run<RecordingPrefetch>(n, re, im, table.re.data(), table.im.data());
-    std::sort(hints.begin(), hints.end());
-    return hints;
+    std::vector<std::uintptr_t> lines;
+    for (std::uintptr_t address : hints) lines.push_back(address / 64);
+    std::sort(lines.begin(), lines.end());
+    return lines;
 }
 
-// The cache-control network's first pass hints the same addresses with
-// either first pass: 32 bytes past the start of each step's four points in
-// dstRe and dstIm and of its triple in twRe and twIm.
-TEST(X87FirstPass, HintsTheSameAddressesAsThePackedDoublePass) {
+// The cache-control network's first pass hints the same lines with either
+// first pass, each once: the lines 32 bytes past the start of each step's
+// four points in dstRe and dstIm and of its triple in twRe and twIm.
+TEST(X87FirstPass, HintsTheSameLinesAsThePackedDoublePass) {
     const std::uint32_t n = 256;
     const model::SplitTable table = model::radix4Table(n);
     GuardedArray re(n, 0, 0.5f), im(n, 0, 0.25f);
-    const auto x87 = firstPassHints<Radix4FirstPassX87>(n, re.data(), im.data(), table);
-    const auto packed = firstPassHints<Radix4FirstPassDouble>(n, re.data(), im.data(), table);
-    EXPECT_EQ(x87.size(), n);
-    EXPECT_EQ(x87, packed);
+    std::vector<std::uintptr_t> want;
+    const struct {
+        const float *base;
+        std::uint32_t stride;
+    } streams[] = {{re.data(), 4}, {im.data(), 4}, {table.re.data(), 3}, {table.im.data(), 3}};
+    for (const auto &stream : streams) {
+        std::set<std::uintptr_t> lines;
+        for (std::uint32_t t = 0; t < n / 4; ++t)
+            lines.insert((reinterpret_cast<std::uintptr_t>(stream.base + stream.stride * t) + 32) / 64);
+        want.insert(want.end(), lines.begin(), lines.end());
+    }
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(firstPassHintLines<Radix4FirstPassX87>(n, re.data(), im.data(), table), want);
+    EXPECT_EQ(firstPassHintLines<Radix4FirstPassDouble>(n, re.data(), im.data(), table), want);
 }
 
 // The 32-bit build's backends (x87 table, first pass chosen by the control

@@ -30,23 +30,26 @@ struct X87Lanes {
 struct Radix4FirstPassX87 {
     template <class Prefetch>
     static void run(std::uint32_t n, float *__restrict re, float *__restrict im,
-                    const float *__restrict twRe, const float *__restrict twIm) {
+                    const float *__restrict twRe, const float *__restrict twIm,
+                    bool continues = false) {
         for (std::uint32_t t = 0; t < n / 4; ++t)
-            butterfly<Prefetch>(re + 4 * t, im + 4 * t, twRe + 3 * t, twIm + 3 * t);
+            butterfly<Prefetch>(re + 4 * t, im + 4 * t, twRe + 3 * t, twIm + 3 * t,
+                                t != 0 || continues);
     }
 
 private:
     // Points 0 .. 3 of re/im with the triple at c, s: the vector passes'
-    // butterfly (radix4::butterfly) on x87 registers.
+    // butterfly (radix4::butterfly) on x87 registers. Each stream's hint
+    // where it names a line first (`continues`: not the pass's first block).
     template <class Prefetch>
-    static void butterfly(float *re, float *im, const float *c, const float *s) {
+    static void butterfly(float *re, float *im, const float *c, const float *s, bool continues) {
         radix4::SplitQuad<X87Lanes> x;
-        Prefetch::ahead(re);
+        hintLines<Prefetch, 4, 1>(re, continues);
         for (int q = 0; q < 4; ++q) x.re[q] = re[q];
-        Prefetch::ahead(im);
+        hintLines<Prefetch, 4, 1>(im, continues);
         for (int q = 0; q < 4; ++q) x.im[q] = im[q];
-        Prefetch::ahead(c);
-        Prefetch::ahead(s);
+        hintLines<Prefetch, 3, 1>(c, continues);
+        hintLines<Prefetch, 3, 1>(s, continues);
         radix4::TwiddleLanes<X87Lanes> w;
         for (int m = 0; m < 3; ++m) w.c[m] = c[m], w.s[m] = s[m];
         radix4::butterfly<X87Lanes>(x, w);
