@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "dispatch/isa.h"
 #include "kernels/networks.h"
@@ -14,10 +15,12 @@
 
 namespace soafft::test {
 
-// Appends to the list of recorded hints. Not inline: the files compiled
-// for wider instruction sets must not hold their own copies of library
-// code (std::vector) that the linker might then pick for every caller.
+// Appends to `recorded`, the list of recorded hints (recorded_hints.cpp).
+// Not inline: the files compiled for wider instruction sets must not hold
+// their own copies of library code (std::vector) that the linker might then
+// pick for every caller.
 void recordHint(std::uintptr_t address);
+extern std::vector<std::uintptr_t> recorded;
 
 namespace recording {
 // The networks of each instruction set whose cache-control members record

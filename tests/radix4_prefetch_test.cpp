@@ -32,12 +32,6 @@
 namespace soafft::test {
 
 namespace {
-std::vector<std::uintptr_t> recorded;
-}  // namespace
-
-void recordHint(std::uintptr_t address) { recorded.push_back(address); }
-
-namespace {
 
 constexpr std::uintptr_t kLine = 64;
 

@@ -42,12 +42,6 @@
 namespace soafft::test {
 
 namespace {
-std::vector<std::uintptr_t> recorded;
-}  // namespace
-
-void recordHint(std::uintptr_t address) { recorded.push_back(address); }
-
-namespace {
 
 using RunEntryFn = void (*)(std::uint32_t, std::int32_t, const float *, const float *, float *,
                             float *, float *, float *, std::int32_t);
