@@ -48,6 +48,19 @@ template <class Prefetch, unsigned StrideFloats, unsigned Count>
             if (!continues && (lo & (kCacheLineBytes - 1)) >= stride) Prefetch::ahead(first);
             for (unsigned j = lines; j-- > 0;)
                 Prefetch::ahead(first + (Count - 1 - j * stepsPerLine) * StrideFloats);
+        } else if constexpr (Count * stride % kCacheLineBytes == 0) {
+            // Whole lines' worth of steps whose stride does not divide a line
+            // (a triple a step): still exactly Count * stride / 64 new
+            // lines after the hint before the run, each named by the first
+            // step whose hint falls in it (as the loop below would, but with
+            // a fixed count).
+            constexpr unsigned lines = Count * stride / kCacheLineBytes;
+            const std::uintptr_t next = ((lo - stride) & mask) + kCacheLineBytes;
+            if (!continues && (lo & (kCacheLineBytes - 1)) >= stride) Prefetch::ahead(first);
+            for (unsigned j = 0; j < lines; ++j) {
+                const std::uintptr_t line = next + j * kCacheLineBytes;
+                Prefetch::ahead(first + (line - lo + stride - 1) / stride * StrideFloats);
+            }
         } else if constexpr (Count * stride <= kCacheLineBytes) {
             // A run of at most a line: after the hint before it, its hints
             // reach at most one new line, that of its last step's hint.
