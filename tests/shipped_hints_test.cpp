@@ -258,12 +258,12 @@ std::vector<std::uintptr_t> executedHints(const std::vector<std::uintptr_t> &sit
 constexpr std::size_t kRepeatWindow = 64;
 std::string compareHints(const std::vector<std::uintptr_t> &want,
                          const std::vector<std::uintptr_t> &executed) {
-    std::vector<std::uintptr_t> required, optional;
+    std::vector<std::uintptr_t> required;  // the hints that repeat none just before them
     for (std::size_t k = 0; k < want.size(); ++k) {
         const auto from = want.begin() + static_cast<std::ptrdiff_t>(k >= kRepeatWindow ? k - kRepeatWindow : 0);
         const bool repeat = std::find(from, want.begin() + static_cast<std::ptrdiff_t>(k), want[k]) !=
                             want.begin() + static_cast<std::ptrdiff_t>(k);
-        (repeat ? optional : required).push_back(want[k]);
+        if (!repeat) required.push_back(want[k]);
     }
     std::vector<std::uintptr_t> got = executed, all = want;
     std::sort(got.begin(), got.end());
