@@ -9,8 +9,9 @@
 // names a line first: the hint of step i goes out when its line differs from
 // the line of step i - 1's hint (or, where the run spans whole lines, the
 // last step's hint in each line: the same line from the same register's
-// code). Every line the schedule names is still named, by a hint of the
-// schedule's own, and each line once per pass of the stream.
+// code; where the steps do not divide a line, addresses a whole number of
+// lines past the hint before the run). Every line the schedule names is
+// still named, each once per pass of the stream.
 #pragma once
 
 #include <cstdint>
@@ -51,16 +52,15 @@ template <class Prefetch, unsigned StrideFloats, unsigned Count>
         } else if constexpr (Count * stride % kCacheLineBytes == 0) {
             // Whole lines' worth of steps whose stride does not divide a line
             // (a triple a step): still exactly Count * stride / 64 new
-            // lines after the hint before the run, each named by the first
-            // step whose hint falls in it (as the loop below would, but with
-            // a fixed count).
+            // lines after the hint before the run, the lines of that hint's
+            // address plus 64, 128, ... bytes. Those addresses lie within
+            // the run's hints, not on a step's own; a hint names its line,
+            // and constant offsets need no arithmetic on where steps fall.
             constexpr unsigned lines = Count * stride / kCacheLineBytes;
-            const std::uintptr_t next = ((lo - stride) & mask) + kCacheLineBytes;
+            constexpr unsigned lineFloats = kCacheLineBytes / sizeof(float);
             if (!continues && (lo & (kCacheLineBytes - 1)) >= stride) Prefetch::ahead(first);
-            for (unsigned j = 0; j < lines; ++j) {
-                const std::uintptr_t line = next + j * kCacheLineBytes;
-                Prefetch::ahead(first + (line - lo + stride - 1) / stride * StrideFloats);
-            }
+            for (unsigned j = 1; j <= lines; ++j)
+                Prefetch::ahead(first - StrideFloats + j * lineFloats);
         } else if constexpr (Count * stride <= kCacheLineBytes) {
             // A run of at most a line: after the hint before it, its hints
             // reach at most one new line, that of its last step's hint.

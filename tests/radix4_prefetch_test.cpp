@@ -9,9 +9,10 @@
 // A register covers several steps of the network's own schedule (four
 // floats for SSE, one pair for the 3DNow! schedules), and a step's hint
 // mostly names the line that the one before it named; so every network
-// names each cache line that a pass's steps name once, with one of the
-// expected addresses of that line (the same distance past a float a step
-// reads). The networks may run the steps of different passes interleaved
+// names each cache line that a pass's steps name once. A hint fetches its
+// whole line, so which address within the line names it is the network's
+// choice (a step's own, or a constant offset where that is cheaper). The
+// networks may run the steps of different passes interleaved
 // (depth first, or passes kept in registers), so the comparisons are of
 // sorted lists.
 #include <gtest/gtest.h>
@@ -139,19 +140,13 @@ std::vector<std::uintptr_t> recordHints(Arrays &a, NetworkFn network) {
     return sortedRecord();
 }
 
-// The lines of the recorded hints are those of linesOncePerPass, and every
-// recorded address is an expected one.
+// The lines of the recorded hints are those of linesOncePerPass.
 void expectEachLineOncePerPass(Arrays &a, NetworkFn network, unsigned D, std::uint32_t stepFloats) {
     const std::vector<HintGroup> groups = expectedHints(a, D, stepFloats);
     const std::vector<std::uintptr_t> got = recordHints(a, network);
     std::vector<std::uintptr_t> gotLines;
     for (std::uintptr_t address : got) gotLines.push_back(address / kLine);
     EXPECT_EQ(gotLines, linesOncePerPass(groups));
-    const std::vector<std::uintptr_t> expected = allAddresses(groups);
-    std::vector<std::uintptr_t> unexpected;
-    std::set_difference(got.begin(), got.end(), expected.begin(), expected.end(),
-                        std::back_inserter(unexpected));
-    EXPECT_TRUE(unexpected.empty()) << unexpected.size() << " hints at no expected address";
 }
 
 struct Build {

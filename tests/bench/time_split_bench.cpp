@@ -4,18 +4,20 @@
 // it (quarter-span 64, 256, ...), for the plain ones and the pair
 // cache-control ones (with their hints) from 1024 to 4096 points also the
 // trip that does the copy and the first three passes together
-// (radix4_chunk_lanes_avx512.h),
+// (radix4_chunk_lanes_avx512.h) and the plain networks' passes after it,
 // each timed alone on the entry's arrays, with
 // the arrays staggered as fftbench's default layout puts them (six starts
 // 640 bytes apart modulo 4096).
 //
-//   time_split_bench [--from B] [--to B] [--samples S]
+//   time_split_bench [--from B] [--to B] [--samples S] [--offset BYTES]
 //
 // Sizes 2^B, B from 8 to 12 by default (powers of four only: no final radix-2
 // pass). Per size one line per entry (e0 to e7): ns per transform of the
 // entry, then each part with its share of the entry's time. Each sample
 // repeats a part for about a millisecond; the parts of one size run in turn
-// within each sample; medians of S samples (default 21). Run it pinned:
+// within each sample; medians of S samples (default 21). --offset starts
+// every array that many bytes (a multiple of 4) further on, off a 64-byte
+// boundary unless a multiple of 64. Run it pinned:
 // taskset -c 6 build/release/tests/bench/time_split_bench
 #include <algorithm>
 #include <chrono>
@@ -39,10 +41,11 @@ namespace {
 
 using namespace soafft;
 
-// The six arrays of one call, 640 bytes apart modulo 4096 in one block.
+// The six arrays of one call, 640 bytes apart modulo 4096 in one block,
+// each `offsetBytes` on from there.
 struct StaggeredArrays : bench::EntryArrays {
-    StaggeredArrays(std::uint32_t n, std::uint32_t tableEntry)
-        : EntryArrays(n, 0, tableEntry, bench::Placement::staggered) {}
+    StaggeredArrays(std::uint32_t n, std::uint32_t tableEntry, std::size_t offsetBytes)
+        : EntryArrays(n, offsetBytes, tableEntry, bench::Placement::staggered) {}
 };
 
 using Part = void (*)(std::uint32_t n, StaggeredArrays &a);
@@ -96,11 +99,16 @@ double nsPer(Timed &t, StaggeredArrays &a, std::int32_t loops) {
 
 int main(int argc, char **argv) {
     bench::SweepOptions sweep{8, 12, 21};
-    if (!bench::parseSweepOptions(argc, argv, sweep, "", [](const std::string &, const char *) { return false; }))
+    std::size_t offsetBytes = 0;
+    if (!bench::parseSweepOptions(argc, argv, sweep, "[--offset BYTES]", [&](const std::string &arg, const char *value) {
+            if (arg != "--offset") return false;
+            offsetBytes = std::strtoul(value, nullptr, 10);
+            return offsetBytes % 4 == 0 && offsetBytes < 4096;
+        }))
         return 2;
     const Backend &backend = chosenBackend();
-    std::printf("backend %s; staggered arrays; ns per transform, median of %u; share of the entry\n",
-                backend.name, sweep.samples);
+    std::printf("backend %s; staggered arrays, %zu bytes on; ns per transform, median of %u; share of the entry\n",
+                backend.name, offsetBytes, sweep.samples);
     using PairLeaf3DN = radix4::PairLeaf64Avx512<radix4::Butterfly3DN>;
     using PairLeaf3DNE = radix4::PairLeaf64Avx512<radix4::Butterfly3DNE>;
     using SseLeaf = radix4::Leaf64Avx512<radix4::ButterflyWidened<DoubleLanes<8>>, radix4::SseChunkHints>;
@@ -130,7 +138,7 @@ int main(int argc, char **argv) {
     for (unsigned b = sweep.from; b <= sweep.to; b += 2) {
         const std::uint32_t n = 1u << b;
         for (const EntryParts &e : entries) {
-            StaggeredArrays a(n, e.entry);
+            StaggeredArrays a(n, e.entry, offsetBytes);
             std::vector<Timed> parts;
             parts.push_back({"entry", [&](StaggeredArrays &x, std::int32_t loops) {
                                  runEntry(e.entry, static_cast<std::int32_t>(n), x.srcRe, x.srcIm, x.dstRe,
@@ -147,6 +155,13 @@ int main(int argc, char **argv) {
                 // The chunk-lanes trip alone, its triples transposed once.
                 parts.push_back({"trip", [&, table = std::shared_ptr<void>()](StaggeredArrays &x, std::int32_t loops) mutable {
                                      for (std::int32_t r = 0; r < loops; ++r) e.trip(n, x, table);
+                                 }, {}});
+                // The plain networks' vector passes after it, as the entry
+                // runs them (two at a time, and on boundary vectors off a line).
+                parts.push_back({"after", [&](StaggeredArrays &x, std::int32_t loops) {
+                                     for (std::int32_t r = 0; r < loops; ++r)
+                                         difRadix4Leaf<radix4::PassesDoneLeaf<64>, PairLanes<16>, NoPrefetch>(
+                                             n, x.dstRe, x.dstIm, x.twRe, x.twIm);
                                  }, {}});
             }
             if (e.leaf != nullptr) {
