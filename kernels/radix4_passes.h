@@ -23,11 +23,12 @@
 // its four quarters finished first, each while it is still in a cache, and
 // then its last pass. Each butterfly still gets the same inputs, the same
 // twiddle triple and the same operations, and each line of a pass its hint
-// from the step that names it first in memory order. Where no hints are
-// issued and a vector is 16 floats (Registers::all), the vector passes go
-// two at a time (pairedBlock): each lane's sixteen points of a block of the
-// second pass are loaded once, go through both passes in registers, and are
-// stored once; at 4096 points the last pass is left alone.
+// from the step that names it first in memory order. Where a vector is 16
+// floats (Registers::all), the vector passes go two at a time
+// (pairedBlock): each lane's sixteen points of a block of the second pass
+// are loaded once, go through both passes in registers, and are stored
+// once, with the hints of both passes' steps; at 4096 points the last pass
+// is left alone.
 // (Running the last two passes of a block together, strip by strip, was
 // slower: the sixteen pieces of a strip lie a power of two apart and fall
 // into the same cache sets. So was the one-trip copy and first three passes
@@ -414,12 +415,9 @@ private:
             maskedVectorStep<Lanes>(re + L, im + L, L, w, tail);
     }
 
-    // Two passes in one sweep (pairedBlock): where nothing is hinted and
-    // the sixteen points of each lane and both parts, 32 vectors, are all
-    // the registers there are.
-    static constexpr bool kPairsPasses = std::is_same_v<Prefetch, NoPrefetch> &&
-                                         Lanes::kFloats == 16 &&
-                                         Lanes::kRegisters == Registers::all;
+    // Two passes in one sweep (pairedBlock): where the sixteen points of
+    // each lane and both parts, 32 vectors, are all the registers there are.
+    static constexpr bool kPairsPasses = Lanes::kFloats == 16 && Lanes::kRegisters == Registers::all;
 
     // Block T of the passes of quarter-span L and 4L together (16L points
     // from 16LT on), vector by vector: the sixteen points j + Lk, k = 0 ..
@@ -433,6 +431,11 @@ private:
     // boundaries, as rotatedBlock does: the first takes the seventeen on
     // the sixteen quarters' edges, each quarter's head from one and its
     // tail from the next (pairedStep<true>).
+    // Hints: a step stands for the steps at the same place in both passes
+    // (in the first, quarter k of block 4T + k / 4, in the second quarter
+    // k / 4 ... of block T at k % 4 L further on): each of its sixteen
+    // vectors' streams, once for each pass, at the unrotated steps' places
+    // as rotatedBlock. The two name the same lines back to back.
     template <std::uint32_t L>
     void pairedBlock(std::uint32_t T) {
         using Mask = typename Lanes::Mask;
@@ -443,14 +446,36 @@ private:
         const float *const outerRe = twRe_ + 3 * T, *const outerIm = twIm_ + 3 * T;
         float *re = re_ + 16 * L * T - lead_, *im = im_ + 16 * L * T - lead_;
         float *const end = re + L;
+        const float *hintRe = re_ + 16 * L * T, *hintIm = im_ + 16 * L * T;
         const auto tail = static_cast<Mask>((1u << lead_) - 1);
         if (lead_ != 0) {
+            pairedHints<L>(hintRe, hintIm, T == 0);
             pairedStep<L, true>(re, im, innerRe, innerIm, outerRe, outerIm, tail);
             re += Lanes::kFloats;
             im += Lanes::kFloats;
+            hintRe += Lanes::kFloats;
+            hintIm += Lanes::kFloats;
         }
-        for (; re != end; re += Lanes::kFloats, im += Lanes::kFloats)
+        for (; re != end; re += Lanes::kFloats, im += Lanes::kFloats) {
+            pairedHints<L>(hintRe, hintIm, T == 0 && hintRe == re_);
+            hintRe += Lanes::kFloats;
+            hintIm += Lanes::kFloats;
             pairedStep<L, false>(re, im, innerRe, innerIm, outerRe, outerIm, tail);
+        }
+    }
+
+    // The hints of pairedBlock's step at re/im: the sixteen vectors at
+    // re/im + kL, once for the pass of quarter-span L and once for that of
+    // 4L. `first`: the step is the first of both passes (only quarter 0's
+    // stream starts there; every other continues the one before it).
+    template <std::uint32_t L>
+    [[gnu::always_inline]] static void pairedHints(const float *re, const float *im, bool first) {
+        if constexpr (Prefetch::kHints) {
+            for (const float *part : {re, im})
+                for (std::uint32_t k = 0; k < 16; ++k)
+                    for (int pass = 0; pass < 2; ++pass)
+                        hintStep<Lanes, Prefetch>(part + k * L, k != 0 || !first);
+        }
     }
 
     // One step of pairedBlock: the sixteen vectors at re/im + kL. Edge: the
@@ -531,6 +556,10 @@ private:
                 if constexpr (kPairsPasses) {
                     if (16 * L <= M) {
                         static_assert(16 * 256 >= kDirectPoints, "L at most 256 here");
+                        if (b == 0) {
+                            passStartHints(L);
+                            passStartHints(4 * L);
+                        }
                         pairedPasses(L, M, b);
                         L *= 4;
                         continue;

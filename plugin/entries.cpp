@@ -207,11 +207,8 @@ std::string oneTripOf(const Backend &backend, const Entry &entry) {
                   "16-point chunk per lane",
                   unsigned{shape.wholeFrom}, unsigned{shape.wholeTo}) +
            format("; from %u to %u points copy and first three passes in one trip, a 64-point "
-                  "chunk per lane%s",
-                  unsigned{shape.oneTripFrom}, unsigned{shape.oneTripTo},
-                  entry.cacheControl == kNoCacheControl
-                      ? ", the vector passes after it two at a time in registers"
-                      : "") +
+                  "chunk per lane, the vector passes after it two at a time in registers",
+                  unsigned{shape.oneTripFrom}, unsigned{shape.oneTripTo}) +
            hints;
 }
 

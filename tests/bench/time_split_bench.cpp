@@ -4,7 +4,7 @@
 // it (quarter-span 64, 256, ...), for the plain ones and the pair
 // cache-control ones (with their hints) from 1024 to 4096 points also the
 // trip that does the copy and the first three passes together
-// (radix4_chunk_lanes_avx512.h) and the plain networks' passes after it,
+// (radix4_chunk_lanes_avx512.h) and the vector passes after it,
 // each timed alone on the entry's arrays, with
 // the arrays staggered as fftbench's default layout puts them (six starts
 // 640 bytes apart modulo 4096).
@@ -89,6 +89,13 @@ void trip(std::uint32_t n, StaggeredArrays &a, std::shared_ptr<void> &table) {
                                    a.twIm);
 }
 
+// The network's vector passes after the trip, with the entry's hints (the
+// plain networks' two at a time, and on boundary vectors off a line).
+template <class Prefetch = NoPrefetch>
+void afterTrip(std::uint32_t n, StaggeredArrays &a) {
+    difRadix4Leaf<radix4::PassesDoneLeaf<64>, PairLanes<16>, Prefetch>(n, a.dstRe, a.dstIm, a.twRe, a.twIm);
+}
+
 double nsPer(Timed &t, StaggeredArrays &a, std::int32_t loops) {
     const auto start = std::chrono::steady_clock::now();
     t.run(a, loops);
@@ -121,20 +128,21 @@ int main(int argc, char **argv) {
         Part leaf;
         void (*pass)(std::uint32_t, std::uint32_t, StaggeredArrays &);
         void (*trip)(std::uint32_t, StaggeredArrays &, std::shared_ptr<void> &) = nullptr;
+        Part after = nullptr;
     };
     const BitReverseCopies &c = backend.copies;
     const Radix4Networks &r4 = backend.radix4;
     const EntryParts entries[] = {
         {0, c.plain, backend.radix2, nullptr, nullptr},
         {1, c.sseCacheCtl, backend.radix2, nullptr, nullptr},
-        {2, c.plain, r4.sse, leafOnly<SseLeaf>, vectorPass<NoPrefetch>, trip<radix4::ButterflyWidened<DoubleLanes<8>>>},
+        {2, c.plain, r4.sse, leafOnly<SseLeaf>, vectorPass<NoPrefetch>, trip<radix4::ButterflyWidened<DoubleLanes<8>>>, afterTrip<>},
         {3, c.sseCacheCtl, r4.sseCacheCtl, leafOnly<SseLeaf, CacheHints<kSSECacheCtl>>, vectorPass<CacheHints<kSSECacheCtl>>},
-        {4, c.plain, r4.pairs3DN, leafOnly<PairLeaf3DN>, vectorPass<NoPrefetch>, trip<radix4::Butterfly3DN>},
+        {4, c.plain, r4.pairs3DN, leafOnly<PairLeaf3DN>, vectorPass<NoPrefetch>, trip<radix4::Butterfly3DN>, afterTrip<>},
         {5, c.cacheCtl3DN, r4.pairs3DNCacheCtl, leafOnly<PairLeaf3DN, CacheHints<k3DNCacheCtl>>, vectorPass<CacheHints<k3DNCacheCtl>>,
-         trip<radix4::Butterfly3DN, CacheHints<k3DNCacheCtl>>},
-        {6, c.plain, r4.pairs3DNE, leafOnly<PairLeaf3DNE>, vectorPass<NoPrefetch>, trip<radix4::Butterfly3DNE>},
+         trip<radix4::Butterfly3DN, CacheHints<k3DNCacheCtl>>, afterTrip<CacheHints<k3DNCacheCtl>>},
+        {6, c.plain, r4.pairs3DNE, leafOnly<PairLeaf3DNE>, vectorPass<NoPrefetch>, trip<radix4::Butterfly3DNE>, afterTrip<>},
         {7, c.cacheCtl3DNE, r4.pairs3DNECacheCtl, leafOnly<PairLeaf3DNE, CacheHints<k3DNECacheCtl>>, vectorPass<CacheHints<k3DNECacheCtl>>,
-         trip<radix4::Butterfly3DNE, CacheHints<k3DNECacheCtl>>}};
+         trip<radix4::Butterfly3DNE, CacheHints<k3DNECacheCtl>>, afterTrip<CacheHints<k3DNECacheCtl>>}};
     for (unsigned b = sweep.from; b <= sweep.to; b += 2) {
         const std::uint32_t n = 1u << b;
         for (const EntryParts &e : entries) {
@@ -156,12 +164,8 @@ int main(int argc, char **argv) {
                 parts.push_back({"trip", [&, table = std::shared_ptr<void>()](StaggeredArrays &x, std::int32_t loops) mutable {
                                      for (std::int32_t r = 0; r < loops; ++r) e.trip(n, x, table);
                                  }, {}});
-                // The plain networks' vector passes after it, as the entry
-                // runs them (two at a time, and on boundary vectors off a line).
                 parts.push_back({"after", [&](StaggeredArrays &x, std::int32_t loops) {
-                                     for (std::int32_t r = 0; r < loops; ++r)
-                                         difRadix4Leaf<radix4::PassesDoneLeaf<64>, PairLanes<16>, NoPrefetch>(
-                                             n, x.dstRe, x.dstIm, x.twRe, x.twIm);
+                                     for (std::int32_t r = 0; r < loops; ++r) e.after(n, x);
                                  }, {}});
             }
             if (e.leaf != nullptr) {
