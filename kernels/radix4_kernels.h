@@ -10,7 +10,9 @@
 //    packed-double network keeps its first three passes in registers;
 //  - 3DNow! and extended 3DNow!: vector passes as wide as PairLanes, after a
 //    leaf that keeps the first passes in registers: the profile's pair leaf
-//    where the vector is large enough for it, PairLeaf16 below.
+//    where the vector is large enough for it, PairLeaf16 below; at 32
+//    points, where the profile has 32-byte registers, the whole network in
+//    them (PairNetwork32).
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,7 @@
 #include "kernels/radix4_first_pass_pairs.h"
 #include "kernels/networks.h"
 #include "kernels/radix4_pair_leaf16.h"
+#include "kernels/radix4_pair_network32.h"
 #include "kernels/radix4_passes.h"
 #include "kernels/radix4_sse_leaf16.h"
 #include "kernels/lanes.h"
@@ -77,6 +80,9 @@ struct Radix4Kernels {
     using PairLanesOf = PairLanes<Profile::kFloatLanes, R>;
     template <class Butterfly>
     using WideLeaf = typename Profile::template PairLeaf<Butterfly, R>;
+    // The pair networks at 32 points whole in 32-byte registers, where the
+    // profile has them and all of them (radix4_pair_network32.h).
+    static constexpr bool kWholeAt32 = Profile::kFloatLanes >= 8 && R == Registers::all;
 
     template <template <class, Registers> class SseNetwork, class Prefetch>
     SOAFFT_INLINE_INTERNAL_CALLS static void sse(std::uint32_t n, float *re, float *im, const float *twRe, const float *twIm) {
@@ -86,6 +92,10 @@ struct Radix4Kernels {
     template <class Butterfly, class Prefetch>
     SOAFFT_INLINE_INTERNAL_CALLS static void pairs(std::uint32_t n, float *re, float *im, const float *twRe,
                       const float *twIm) {
+        if constexpr (kWholeAt32) {
+            if (n == radix4::PairNetwork32<Butterfly, PairLanesOf>::kPoints)
+                return radix4::PairNetwork32<Butterfly, PairLanesOf>::template run<Prefetch>(re, im, twRe, twIm);
+        }
         if (radix4::blockOfPasses(n) >= WideLeaf<Butterfly>::kSpan)
             difRadix4Leaf<WideLeaf<Butterfly>, PairLanesOf, Prefetch>(n, re, im, twRe, twIm);
         else

@@ -36,12 +36,31 @@ struct PairLeaf16 {
     template <class Prefetch>
     static void run(std::uint32_t count, std::uint32_t base, float *re, float *im,
                     const float *twRe, const float *twIm) {
-        if (base == 0) {
-            for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(re + 4 * q);
-            for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(im + 4 * q);
-        }
+        if (base == 0) startHints<Prefetch>(re, im);
         for (std::uint32_t c = base / kSpan; c < (base + count) / kSpan; ++c)
             chunk<Prefetch>(re + kSpan * c, im + kSpan * c, twRe, twIm, c);
+    }
+
+    // The hints before chunk 0: the first vector of each quarter of the
+    // first block of quarter-span 4.
+    template <class Prefetch>
+    [[gnu::always_inline]] static void startHints(const float *re, const float *im) {
+        for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(re + 4 * q);
+        for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(im + 4 * q);
+    }
+
+    // Chunk c's (at re/im): its first-pass blocks 4c .. 4c+3 with triples
+    // 4c .. 4c+3, then its block of quarter-span 4.
+    template <class Prefetch>
+    [[gnu::always_inline]] static void chunkHints(const float *re, const float *im, const float *twRe,
+                                                  const float *twIm, std::uint32_t c) {
+        const bool continues = c != 0;
+        hintLines<Prefetch, 4, 4>(re, continues);
+        hintLines<Prefetch, 4, 4>(im, continues);
+        hintLines<Prefetch, 3, 4>(twRe + 12 * c, continues);
+        hintLines<Prefetch, 3, 4>(twIm + 12 * c, continues);
+        hintLines<Prefetch, 2, kSpan / 2>(re, continues);
+        hintLines<Prefetch, 2, kSpan / 2>(im, continues);
     }
 
 private:
@@ -51,13 +70,7 @@ private:
         // First-pass blocks 4c .. 4c+3 use triples 4c .. 4c+3; the block of
         // quarter-span 4 uses triple c.
         const float *firstRe = twRe + 12 * c, *firstIm = twIm + 12 * c;
-        const bool continues = c != 0;
-        hintLines<Prefetch, 4, 4>(re, continues);
-        hintLines<Prefetch, 4, 4>(im, continues);
-        hintLines<Prefetch, 3, 4>(firstRe, continues);
-        hintLines<Prefetch, 3, 4>(firstIm, continues);
-        hintLines<Prefetch, 2, kSpan / 2>(re, continues);
-        hintLines<Prefetch, 2, kSpan / 2>(im, continues);
+        chunkHints<Prefetch>(re, im, twRe, twIm, c);
 
         SplitQuad<L> x;
         for (unsigned q = 0; q < 4; ++q) x.re[q] = L::load(re + 4 * q), x.im[q] = L::load(im + 4 * q);

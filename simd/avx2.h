@@ -50,6 +50,7 @@ struct FloatVec<8> {
     static V perGroup(const float *p) {
         return _mm256_set_m128(_mm_broadcast_ss(p + S), _mm_broadcast_ss(p));
     }
+    static V fromGroups(__m128 lo, __m128 hi) { return _mm256_set_m128(hi, lo); }
     static void unzipGroups(V a, V b, V &lo, V &hi) {
         lo = _mm256_permute2f128_ps(a, b, 0x20);
         hi = _mm256_permute2f128_ps(a, b, 0x31);

@@ -20,6 +20,8 @@
 //   loadEachTwice(p)         lanes 2k and 2k + 1 hold p[k] (W/2 floats read),
 //   perGroup<S>(p)           every lane of group g holds p[S g] (floats
 //                            0, S, .. S (W/4 - 1) read, nothing beyond),
+//   fromGroups(lo, hi)       (W = 8 only) group 0 from the 16-byte lo,
+//                            group 1 from hi,
 //   unzipGroups(a, b, lo, hi)  the even-numbered groups of (a, b) in lo, the
 //                            odd-numbered ones in hi, in order,
 //   zipGroups(lo, hi, a, b)  the inverse.
