@@ -7,7 +7,9 @@
 //    difRadix4Sse; the 32-bit build chooses between the packed-double and
 //    an x87 first pass at each call, x86/radix4_sse_network_choice.h);
 //    where the profile has a wide SSE leaf (64-byte registers) the
-//    packed-double network keeps its first three passes in registers;
+//    packed-double network keeps its first three passes in registers; at
+//    32 points, where it has 32-byte registers, the plain network runs whole
+//    in them (SseNetwork32);
 //  - 3DNow! and extended 3DNow!: vector passes as wide as PairLanes, after a
 //    leaf that keeps the first passes in registers: the profile's pair leaf
 //    where the vector is large enough for it, PairLeaf16 below; at 32
@@ -24,7 +26,7 @@
 #include "kernels/radix4_first_pass_pairs.h"
 #include "kernels/networks.h"
 #include "kernels/radix4_pair_leaf16.h"
-#include "kernels/radix4_pair_network32.h"
+#include "kernels/radix4_network32.h"
 #include "kernels/radix4_passes.h"
 #include "kernels/radix4_sse_leaf16.h"
 #include "kernels/lanes.h"
@@ -59,6 +61,13 @@ struct SseNetworkPackedDouble {
 
     template <class Prefetch>
     static void run(std::uint32_t n, float *re, float *im, const float *twRe, const float *twIm) {
+        // At 32 points the plain network whole in 32-byte registers
+        // (radix4_network32.h); its cache-control twin keeps the leaves'
+        // hints.
+        if constexpr (Profile::kFloatLanes >= 8 && R == Registers::all && !Prefetch::kHints) {
+            if (n == radix4::kWholePoints)
+                return radix4::SseNetwork32<DoubleLanesOf, R>::run(re, im, twRe, twIm);
+        }
         // In eight registers the leaf's widened butterfly (sixteen double
         // vectors) spills: without hints the first pass alone and the
         // 16-point leaf (difRadix4Sse) run faster there; with hints the
@@ -80,8 +89,8 @@ struct Radix4Kernels {
     using PairLanesOf = PairLanes<Profile::kFloatLanes, R>;
     template <class Butterfly>
     using WideLeaf = typename Profile::template PairLeaf<Butterfly, R>;
-    // The pair networks at 32 points whole in 32-byte registers, where the
-    // profile has them and all of them (radix4_pair_network32.h).
+    // The networks at 32 points whole in 32-byte registers, where the
+    // profile has them and all of them (radix4_network32.h).
     static constexpr bool kWholeAt32 = Profile::kFloatLanes >= 8 && R == Registers::all;
 
     template <template <class, Registers> class SseNetwork, class Prefetch>
@@ -93,7 +102,7 @@ struct Radix4Kernels {
     SOAFFT_INLINE_INTERNAL_CALLS static void pairs(std::uint32_t n, float *re, float *im, const float *twRe,
                       const float *twIm) {
         if constexpr (kWholeAt32) {
-            if (n == radix4::PairNetwork32<Butterfly, PairLanesOf>::kPoints)
+            if (n == radix4::kWholePoints)
                 return radix4::PairNetwork32<Butterfly, PairLanesOf>::template run<Prefetch>(re, im, twRe, twIm);
         }
         if (radix4::blockOfPasses(n) >= WideLeaf<Butterfly>::kSpan)
