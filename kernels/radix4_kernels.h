@@ -35,6 +35,18 @@
 namespace soafft {
 inline namespace SOAFFT_ISA_NS {
 
+// Whether a profile's networks run 32 points whole in 32-byte registers
+// (radix4_network32.h): where it has them, and all the registers of 64-bit
+// mode (32-bit builds compose their backends from the eight-register
+// schedules).
+template <class Profile, Registers R>
+inline constexpr bool kWholeAt32 =
+#if defined(__x86_64__)
+    Profile::kFloatLanes >= 8 && R == Registers::all;
+#else
+    false;
+#endif
+
 // The SSE network with the given first pass, its vector passes W floats
 // wide: the pass of quarter-span 4 in the leaf when they are wider than its
 // quarters (radix4_sse_leaf16.h).
@@ -64,7 +76,7 @@ struct SseNetworkPackedDouble {
         // At 32 points the plain network whole in 32-byte registers
         // (radix4_network32.h); its cache-control twin keeps the leaves'
         // hints.
-        if constexpr (Profile::kFloatLanes >= 8 && R == Registers::all && !Prefetch::kHints) {
+        if constexpr (kWholeAt32<Profile, R> && !Prefetch::kHints) {
             if (n == radix4::kWholePoints)
                 return radix4::SseNetwork32<DoubleLanesOf, R>::run(re, im, twRe, twIm);
         }
@@ -89,9 +101,6 @@ struct Radix4Kernels {
     using PairLanesOf = PairLanes<Profile::kFloatLanes, R>;
     template <class Butterfly>
     using WideLeaf = typename Profile::template PairLeaf<Butterfly, R>;
-    // The networks at 32 points whole in 32-byte registers, where the
-    // profile has them and all of them (radix4_network32.h).
-    static constexpr bool kWholeAt32 = Profile::kFloatLanes >= 8 && R == Registers::all;
 
     template <template <class, Registers> class SseNetwork, class Prefetch>
     SOAFFT_INLINE_INTERNAL_CALLS static void sse(std::uint32_t n, float *re, float *im, const float *twRe, const float *twIm) {
@@ -101,7 +110,7 @@ struct Radix4Kernels {
     template <class Butterfly, class Prefetch>
     SOAFFT_INLINE_INTERNAL_CALLS static void pairs(std::uint32_t n, float *re, float *im, const float *twRe,
                       const float *twIm) {
-        if constexpr (kWholeAt32) {
+        if constexpr (kWholeAt32<Profile, R>) {
             if (n == radix4::kWholePoints)
                 return radix4::PairNetwork32<Butterfly, PairLanesOf>::template run<Prefetch>(re, im, twRe, twIm);
         }
