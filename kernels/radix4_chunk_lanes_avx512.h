@@ -1,6 +1,6 @@
 // The plain radix-4 entries' bit-reversal copy and their networks' first
 // passes in one trip, with one chunk per lane (AVX-512 build, x86-64
-// backends): three passes on 64-point chunks from 1024 to 4096 points, two
+// backends): three passes on 64-point chunks from 1024 to 8192 points, two
 // on 16-point chunks at 256 and 512 and then the others in registers too
 // (described below for 64; runWhole for 16).
 //
@@ -16,7 +16,9 @@
 //
 // The lanes' triples are the table's, transposed the same way: the runner
 // does that once per call (Table), as it builds the table once, and every
-// repetition reads them from there. Each lane performs exactly the
+// repetition reads them from there. Up to 4096 points the transposed table
+// (four groups, 32 KB) is on the stack, at 8192 on the heap (64 KB); where
+// that finds no memory, the entry copies and runs its network apart. Each lane performs exactly the
 // operations of the network on the same operands; only the moves and their
 // order differ, so the destination gets the same bits.
 //
@@ -32,6 +34,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <type_traits>
 
 #include "dispatch/isa.h"
@@ -155,7 +159,7 @@ struct PassesDoneLeaf {
 // Butterfly: the first pass's (Butterfly3DN, Butterfly3DNE, or
 // ButterflyWidened for the SSE network); Lanes: the network's vector lanes
 // (16 floats); Passes: the passes done in the lanes, on chunks of 4^Passes
-// points: 3 (64-point chunks) from 1024 to 4096 points, the vector passes
+// points: 3 (64-point chunks) from 1024 to 8192 points, the vector passes
 // after them; 2 (16-point chunks) at 256 and 512, where there are only
 // four or eight of 64 points but 256 points are 32 registers: the passes
 // after them follow there too (runWhole). (At 512, two passes on 16-point
@@ -166,12 +170,19 @@ struct ChunkLanesOf {
     using F = FloatVec<16>;
     using V = F::V;
     static constexpr std::uint32_t kChunk = 1u << (2 * Passes);
-    static constexpr std::uint32_t kSmallest = 16 * kChunk, kLargest = Passes == 3 ? 4096 : 512;
+    // Up to 8192 points: there the trip takes 0.75 to 0.83 times as long as
+    // the copy and the network apart (e2 to e7, AMD EPYC Zen 5); from 16384
+    // on it took 0.94 to 1.05 times as long, entry by entry (2^17 to 2^20:
+    // up to 1.3 times), with a table of 8 bytes a point beside the arrays.
+    static constexpr std::uint32_t kSmallest = 16 * kChunk, kLargest = Passes == 3 ? 8192 : 512;
     static bool fits(std::uint32_t n) { return n >= kSmallest && n <= kLargest; }
+    // Groups whose table goes on the stack; above, on the heap.
+    static constexpr std::uint32_t kStackGroups = Passes == 3 ? 4 : 2;
 
     // Copy and network `loops` times, with the hints of Prefetch; n fits.
+    // False, having done nothing, where the table finds no memory.
     template <class Prefetch>
-    static void repeat(std::uint32_t n, const float *srcRe, const float *srcIm, float *dstRe,
+    static bool repeat(std::uint32_t n, const float *srcRe, const float *srcIm, float *dstRe,
                        float *dstIm, const float *twRe, const float *twIm, std::int32_t loops);
 
     // Per group and array, the pass of quarter-span L's triples: kChunk /
@@ -187,19 +198,22 @@ struct ChunkLanesOf {
     // Floats, moved as unaligned vectors: a vector-typed stack object
     // needs the stack aligned to 64 bytes, which the Windows x64 build's
     // compiler does not do.
-    // With them, where point i of the chunks starts in the source and the
-    // chunks of each group, worked out once per call as well.
-    struct Table {
-        alignas(64) float v[2][kLargest / kSmallest * kGroup * 16];
-        std::uint32_t row[kChunk];
-        std::uint32_t chunk[kLargest / kSmallest][16];
-        // At 256 and 512, each group's first-pass triples as doubles, where
-        // the butterfly widens its operands (empty otherwise). Not from
-        // 1024: four groups' would take 48 KB, beyond the stack soafft.h
+    // With them, the group's chunks and where point i of the chunks starts
+    // in the source, worked out once per call as well.
+    struct Group {
+        alignas(64) float v[2][kGroup * 16];
+        std::uint32_t chunk[16];
+        // At 256 and 512, the first-pass triples as doubles, where the
+        // butterfly widens its operands (empty otherwise). Not from 1024:
+        // four groups' would take 48 KB, beyond the stack soafft.h
         // promises; there the butterfly widens the floats as it loads them.
         using Wide = WidenedTriples<std::conditional_t<Passes == 2, Butterfly, void>,
                                     3 * triplesOf(1)>;
-        [[no_unique_address]] Wide wide[kLargest / kSmallest];
+        [[no_unique_address]] Wide wide;
+    };
+    struct Table {
+        std::uint32_t row[kChunk];
+        Group *group;  // n / kSmallest of them
     };
 
     // The copy of src into dst in bit-reversed order and the first passes,
@@ -217,8 +231,8 @@ struct ChunkLanesOf {
         const std::uint32_t(&row)[kChunk] = table.row;
         Hints::start(n, srcRe, srcIm, dstRe, dstIm);
         for (std::uint32_t h = 0; h < n / kSmallest; ++h) {
-            const std::uint32_t(&chunk)[16] = table.chunk[h];
-            const float *tw[2] = {table.v[0] + 16 * kGroup * h, table.v[1] + 16 * kGroup * h};
+            const std::uint32_t(&chunk)[16] = table.group[h].chunk;
+            const float *tw[2] = {table.group[h].v[0], table.group[h].v[1]};
             Points x;
             for (std::uint32_t s = 0; s < kChunk / 16; ++s)
                 firstTwoPasses<Prefetch>(x, s, src, h, row, chunk, tw, dstRe, dstIm, twRe, twIm);
@@ -249,10 +263,11 @@ struct ChunkLanesOf {
         const float *const tw[2] = {twRe, twIm};
         for (std::uint32_t i = 0; i < kChunk; ++i) table.row[i] = g.sourceRow(i);
         for (std::uint32_t h = 0; h < g.groups; ++h) {
-            std::uint32_t(&chunk)[16] = table.chunk[h];
+            Group &group = table.group[h];
+            std::uint32_t(&chunk)[16] = group.chunk;
             g.chunksOf(h, chunk);
             for (int part = 0; part < 2; ++part) {
-                float *out = table.v[part] + 16 * kGroup * h;
+                float *out = group.v[part];
                 // Chunk C's triples of the pass: 3 triplesOf(L) floats from
                 // that many times C on, sixteen columns at a time.
                 for (std::uint32_t L = 1; L < kChunk; L *= 4) {
@@ -262,7 +277,7 @@ struct ChunkLanesOf {
                                       floats - c < 16 ? floats - c : 16);
                 }
             }
-            table.wide[h].fill({table.v[0] + 16 * kGroup * h, table.v[1] + 16 * kGroup * h});
+            group.wide.fill({group.v[0], group.v[1]});
         }
     }
 
@@ -370,7 +385,8 @@ private:
                                             const float *twRe, const float *twIm) {
         static_assert(kChunk == 16, "sixteen 16-point chunks a half");
         using Hints = TripHints<Lanes, Prefetch>;
-        const float *const tw[2] = {table.v[0] + 16 * kGroup * b, table.v[1] + 16 * kGroup * b};
+        const Group &group = table.group[b];
+        const float *const tw[2] = {group.v[0], group.v[1]};
         const float *const src[2] = {srcRe, srcIm};
         V x[2][16];
         // The butterflies inline: a call would take their quads through
@@ -397,7 +413,7 @@ private:
                 SplitQuad<Lanes> q;
                 Butterfly::runFromMemory(
                     [&](unsigned part, unsigned k) { return src[part] + 16 * reverseBits(4 * t + k, 4); },
-                    [&](unsigned part, unsigned m) { return table.wide[b].at(part, 3 * t + m); }, q);
+                    [&](unsigned part, unsigned m) { return group.wide.at(part, 3 * t + m); }, q);
                 for (std::uint32_t k = 0; k < 4; ++k) {
                     x[0][4 * t + k] = q.re[k];
                     x[1][4 * t + k] = q.im[k];
@@ -423,7 +439,7 @@ private:
             Hints::firstPass(dstRe, dstIm, twRe, twIm, 4 * b + t);
             quad(4 * t, 1, [&](SplitQuad<Lanes> &q) __attribute__((always_inline)) {
                 if constexpr (WidensOperands<Butterfly>)
-                    Butterfly::template run<Lanes>(q, table.wide[b].at(0, 3 * t), table.wide[b].at(1, 3 * t));
+                    Butterfly::template run<Lanes>(q, group.wide.at(0, 3 * t), group.wide.at(1, 3 * t));
                 else
                     Butterfly::template run<Lanes>(q, twiddles(tw, 3 * t));
             });
@@ -532,11 +548,18 @@ private:
 // network's vector passes.
 template <class Butterfly, class Lanes, unsigned Passes>
 template <class Prefetch>
-void ChunkLanesOf<Butterfly, Lanes, Passes>::repeat(std::uint32_t n, const float *srcRe,
+bool ChunkLanesOf<Butterfly, Lanes, Passes>::repeat(std::uint32_t n, const float *srcRe,
                                                     const float *srcIm, float *dstRe, float *dstIm,
                                                     const float *twRe, const float *twIm,
                                                     std::int32_t loops) {
-    Table table;
+    Group onStack[kStackGroups];
+    std::unique_ptr<Group[]> onHeap;
+    Table table{{}, onStack};
+    if (n / kSmallest > kStackGroups) {
+        onHeap.reset(new (std::nothrow) Group[n / kSmallest]);
+        if (!onHeap) return false;
+        table.group = onHeap.get();
+    }
     transposeTable(n, twRe, twIm, table);
     for (std::int32_t i = 0; i < loops; ++i) {
         if constexpr (Passes == 2) {
@@ -547,35 +570,36 @@ void ChunkLanesOf<Butterfly, Lanes, Passes>::repeat(std::uint32_t n, const float
             difRadix4Leaf<PassesDoneLeaf<kChunk>, Lanes, Prefetch>(n, dstRe, dstIm, twRe, twIm);
         }
     }
+    return true;
 }
 
 // The plain networks' repetitions, and the pair networks' cache-control
 // twins' with their hints, at 256 and 512 points (every pass in registers)
-// and from 1024 to 4096 (copy and first three passes in one trip).
+// and from 1024 to 8192 (copy and first three passes in one trip).
 template <class Butterfly, class Lanes>
 struct ChunkLanes {
     using Small = ChunkLanesOf<Butterfly, Lanes, 2>;
     using Large = ChunkLanesOf<Butterfly, Lanes, 3>;
     static constexpr std::uint32_t kWholeFrom = Small::kSmallest, kWholeTo = Small::kLargest,
                                    kSmallest = Large::kSmallest, kLargest = Large::kLargest;
-    // With a group's points (8 KB) beside it, a call's table stays within
-    // the stack that soafft.h promises.
-    static_assert(sizeof(typename Small::Table) <= 40 * 1024 &&
-                  sizeof(typename Large::Table) <= 40 * 1024);
+    // With a group's points (8 KB) beside it, the table's groups on the
+    // stack stay within the stack that soafft.h promises.
+    static_assert(sizeof(typename Small::Group) * Small::kStackGroups <= 40 * 1024 &&
+                  sizeof(typename Large::Group) * Large::kStackGroups <= 40 * 1024);
 
     // Copy and network `loops` times where n fits, with the hints of
     // Prefetch (the cache-control pair networks'; NoPrefetch: the plain
-    // ones'); false, having done nothing, where it does not.
+    // ones'); false, having done nothing, where it does not or where its
+    // table finds no memory (the caller then copies and runs the network
+    // apart).
     template <class Prefetch = NoPrefetch>
     static bool repeat(std::uint32_t n, const float *srcRe, const float *srcIm, float *dstRe,
                        float *dstIm, const float *twRe, const float *twIm, std::int32_t loops) {
         if (Small::fits(n))
-            Small::template repeat<Prefetch>(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
-        else if (Large::fits(n))
-            Large::template repeat<Prefetch>(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
-        else
-            return false;
-        return true;
+            return Small::template repeat<Prefetch>(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
+        if (Large::fits(n))
+            return Large::template repeat<Prefetch>(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
+        return false;
     }
 };
 

@@ -31,15 +31,13 @@
 // is left alone.
 // (Running the last two passes of a block together, strip by strip, was
 // slower: the sixteen pieces of a strip lie a power of two apart and fall
-// into the same cache sets. So was the one-trip copy and first three passes
-// of radix4_chunk_lanes_avx512.h above 4096 points, its lanes' triples on
-// the heap: at 16384 and 65536 points the trip alone took longer than the
-// copy and the leaf apart (11.0 against 4.2 + 5.3 us, 67 against 23 + 27 us),
-// with or without hints for the next group's source lines. Its sixty-four
-// source rows then lie 1 or 4 KiB apart and its sixteen chunks 4 or 16 KiB
-// apart, each set of them in a few cache sets; and the sixteen chunks of a
-// group belong to sixteen different blocks of 4096 points, so the order
-// above cannot take them while they are in the first-level cache. Nor did
+// into the same cache sets. The one-trip copy and first three passes of
+// radix4_chunk_lanes_avx512.h do pay above 4096 points, at 8192, but not
+// from 16384 on: there its sixty-four source rows lie 1 or 4 KiB apart and
+// its sixteen chunks 4 or 16 KiB apart, each set of them in a few cache
+// sets, and the sixteen chunks of a group belong to sixteen different
+// blocks of 4096 points, so the order above cannot take them while they
+// are in the first-level cache. Nor did
 // blocks of 1024 or 16384 points instead of kDirectPoints help. Nor did
 // ending each block above kDirectPoints with its last two passes paired,
 // after sixteen blocks of a sixteenth (pairedBlock at quarter-spans 1024 to

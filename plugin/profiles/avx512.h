@@ -28,7 +28,7 @@ struct Profile<Isa::avx512> {
     template <class DoubleLanes, Registers R>
     using SseLeaf =
         radix4::Leaf64Avx512<radix4::ButterflyWidened<DoubleLanes>, radix4::SseChunkHints, R>;
-    // In 64-bit mode's 32 registers, from 1024 to 4096 points, the plain
+    // In 64-bit mode's 32 registers, from 1024 to 8192 points, the plain
     // radix-4 networks' copy and first three passes in one trip, one
     // 64-point chunk a lane (at 256 and 512 every pass in registers), and
     // the pair networks' cache-control twins' with their hints; from 256 to

@@ -2,7 +2,7 @@
 // copy, its network, and for the radix-4 networks the 64-point leaf (first
 // pass and quarter-spans 4 and 16 in registers) and each vector pass after
 // it (quarter-span 64, 256, ...), for the plain ones and the pair
-// cache-control ones (with their hints) from 1024 to 4096 points also the
+// cache-control ones (with their hints) from 1024 to 8192 points also the
 // trip that does the copy and the first three passes together
 // (radix4_chunk_lanes_avx512.h) and the vector passes after it,
 // each timed alone on the entry's arrays, with
@@ -79,14 +79,19 @@ void vectorPass(std::uint32_t n, std::uint32_t L, StaggeredArrays &a) {
 template <class Butterfly, class Prefetch = NoPrefetch>
 void trip(std::uint32_t n, StaggeredArrays &a, std::shared_ptr<void> &table) {
     using Trip = typename radix4::ChunkLanes<Butterfly, PairLanes<16>>::Large;
+    struct Owned {
+        std::vector<typename Trip::Group> groups;
+        typename Trip::Table table;
+    };
     if (!table) {
-        auto lanes = std::make_shared<typename Trip::Table>();
-        Trip::transposeTable(n, a.twRe, a.twIm, *lanes);
+        auto lanes = std::make_shared<Owned>();
+        lanes->groups.resize(n / Trip::kSmallest);
+        lanes->table.group = lanes->groups.data();
+        Trip::transposeTable(n, a.twRe, a.twIm, lanes->table);
         table = lanes;
     }
     Trip::template run<Prefetch>(n, a.srcRe, a.srcIm, a.dstRe, a.dstIm,
-                                   *static_cast<const typename Trip::Table *>(table.get()), a.twRe,
-                                   a.twIm);
+                                   static_cast<const Owned *>(table.get())->table, a.twRe, a.twIm);
 }
 
 // The network's vector passes after the trip, with the entry's hints (the
@@ -159,7 +164,7 @@ int main(int argc, char **argv) {
             parts.push_back({"network", [&](StaggeredArrays &x, std::int32_t loops) {
                                  for (std::int32_t r = 0; r < loops; ++r) e.network(n, x.dstRe, x.dstIm, x.twRe, x.twIm);
                              }, {}});
-            if (e.trip != nullptr && n >= 1024 && n <= 4096) {
+            if (e.trip != nullptr && n >= 1024 && n <= 8192) {
                 // The chunk-lanes trip alone, its triples transposed once.
                 parts.push_back({"trip", [&, table = std::shared_ptr<void>()](StaggeredArrays &x, std::int32_t loops) mutable {
                                      for (std::int32_t r = 0; r < loops; ++r) e.trip(n, x, table);
