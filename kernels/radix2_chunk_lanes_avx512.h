@@ -1,6 +1,6 @@
 // The plain radix-2 entry's bit-reversal copy and its network's passes
 // inside a chunk in one trip, with one chunk per lane (AVX-512 build, x86-64
-// backends, 256 to 4096 points).
+// backends, 256 to 8192 points; at 8192 the transposed table on the heap).
 //
 // With n = 2^B points cut into R = n/P chunks of P points (P = 16 at 256
 // points, 32 at 512, 64 from 1024 up, so that there are at least sixteen),
@@ -27,6 +27,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
 
 #include "dispatch/isa.h"
 #include "kernels/networks.h"
@@ -44,26 +46,33 @@ struct ChunkLanes {
     using F = FloatVec<16>;
     using V = F::V;
     using C = Complex<F>;
-    static constexpr std::uint32_t kSmallest = 256, kLargest = 4096;
+    // Up to 8192 points: there the trip took 0.79 of the copy and network
+    // apart (AMD EPYC Zen 5).
+    static constexpr std::uint32_t kSmallest = 256, kLargest = 8192;
     static bool fits(std::uint32_t n) { return n >= kSmallest && n <= kLargest; }
 
-    // The lanes' twiddles of every group: per group and array, for each
-    // span S = 1 .. P/2 the P/2S vectors of blocks j = 0 .. P/2S - 1 (from
-    // vector P - P/S on), P - 1 in all (floats, moved as unaligned vectors:
-    // see radix4::ChunkLanes::Table). Beside them the lane of each of
-    // chunks 0 .. 3 in the group, and whether it holds any.
-    static constexpr std::uint32_t kMostGroups = kLargest / 1024;
-    struct Table {
-        alignas(64) float v[2][kMostGroups * 63 * 16];
-        F::Mask chunkLane[kMostGroups][4];  // one bit, or none
-        bool special[kMostGroups];
-        // Where point i of the chunks starts in the source; chunk C(l) of
-        // each group.
-        std::uint32_t row[64], chunk[kMostGroups][16];
+    // The lanes' twiddles of a group: per array, for each span S = 1 ..
+    // P/2 the P/2S vectors of blocks j = 0 .. P/2S - 1 (from vector P - P/S
+    // on), P - 1 in all (floats, moved as unaligned vectors: see
+    // radix4::ChunkLanes::Table). Beside them the lane of each of chunks 0
+    // .. 3 in the group, whether it holds any, and its chunks C(l).
+    struct GroupTable {
+        alignas(64) float v[2][63 * 16];
+        F::Mask chunkLane[4];  // one bit, or none
+        bool special;
+        std::uint32_t chunk[16];
     };
+    // Where point i of the chunks starts in the source, and the groups: on
+    // the stack up to 4096 points (four), on the heap above.
+    struct Table {
+        std::uint32_t row[64];
+        GroupTable *group;
+    };
+    static constexpr std::uint32_t kStackGroups = 4096 / 1024;
 
     // Copy and network `loops` times where n fits; false, having done
-    // nothing, where it does not.
+    // nothing, where it does not or where its table finds no memory (the
+    // caller then copies and runs the network apart).
     static bool repeat(std::uint32_t n, const float *srcRe, const float *srcIm, float *dstRe,
                        float *dstIm, const float *twRe, const float *twIm, std::int32_t loops) {
         if (!fits(n)) return false;
@@ -76,7 +85,14 @@ private:
     template <std::uint32_t P>
     static bool repeatOf(std::uint32_t n, const float *srcRe, const float *srcIm, float *dstRe,
                          float *dstIm, const float *twRe, const float *twIm, std::int32_t loops) {
-        Table table;
+        GroupTable onStack[kStackGroups];
+        std::unique_ptr<GroupTable[]> onHeap;
+        Table table{{}, onStack};
+        if (n / P / 16 > kStackGroups) {
+            onHeap.reset(new (std::nothrow) GroupTable[n / P / 16]);
+            if (!onHeap) return false;
+            table.group = onHeap.get();
+        }
         transposeTable<P>(n, twRe, twIm, table);
         for (std::int32_t i = 0; i < loops; ++i) {
             if constexpr (P == 16) {
@@ -99,7 +115,8 @@ private:
                          const float *twRe, const float *twIm, const Table &table) {
         constexpr std::uint32_t P = 16;
         Points points;
-        const Group g{{table.v[0], table.v[1]}, table.chunkLane[0], F::broadcast(twRe + 2)};
+        const Group g{{table.group[0].v[0], table.group[0].v[1]}, table.group[0].chunkLane,
+                      F::broadcast(twRe + 2)};
         // The one group holds chunks 0 .. 3.
         group<P, true>(table.row, 0, srcRe, srcIm, points, g);
         C x[16];
@@ -137,11 +154,16 @@ private:
     }
 
     // The spans from 64 on, K at a time in registers: four passes in one
-    // sweep at 1024 points, three and two at 2048, three and three at 4096
-    // (the network's own schedule takes them two at a time).
+    // sweep at 1024 points, three and two at 2048, three and three at 4096,
+    // four and three at 8192 (the network's own schedule takes them two at
+    // a time).
     static void laterSpans(std::uint32_t n, float *re, float *im, const float *twRe,
                            const float *twIm) {
         if (n == 1024) return spansInRegisters<4>(n, 64, re, im, twRe, twIm);
+        if (n == 8192) {
+            spansInRegisters<4>(n, 64, re, im, twRe, twIm);
+            return spansInRegisters<3>(n, 1024, re, im, twRe, twIm);
+        }
         spansInRegisters<3>(n, 64, re, im, twRe, twIm);
         if (n == 2048) spansInRegisters<2>(n, 512, re, im, twRe, twIm);
         else spansInRegisters<3>(n, 512, re, im, twRe, twIm);
@@ -213,17 +235,18 @@ private:
         const float *const tw[2] = {twRe, twIm};
         for (std::uint32_t i = 0; i < P; ++i) table.row[i] = reverseBits(i, log2Of(P)) * g.chunks;
         for (std::uint32_t h = 0; h < g.groups; ++h) {
-            std::uint32_t(&chunk)[16] = table.chunk[h];
+            GroupTable &group = table.group[h];
+            std::uint32_t(&chunk)[16] = group.chunk;
             g.chunksOf(h, chunk);
-            table.special[h] = false;
-            for (std::uint32_t c = 0; c < 4; ++c) table.chunkLane[h][c] = 0;
+            group.special = false;
+            for (std::uint32_t c = 0; c < 4; ++c) group.chunkLane[c] = 0;
             for (std::uint32_t l = 0; l < 16; ++l)
                 if (chunk[l] < 4) {
-                    table.chunkLane[h][chunk[l]] = static_cast<F::Mask>(1u << l);
-                    table.special[h] = true;
+                    group.chunkLane[chunk[l]] = static_cast<F::Mask>(1u << l);
+                    group.special = true;
                 }
             for (int part = 0; part < 2; ++part) {
-                float *out = table.v[part] + 16 * (P - 1) * h;
+                float *out = group.v[part];
                 for (std::uint32_t span = 1; span < P; span *= 2) {
                     const std::uint32_t blocks = P / (2 * span);
                     for (std::uint32_t first = 0; first < blocks; first += 16)
@@ -362,10 +385,10 @@ private:
         const std::uint32_t(&row)[64] = table.row;
         Points points;
         for (std::uint32_t h = 0; h < n / P / 16; ++h) {
-            const std::uint32_t(&chunk)[16] = table.chunk[h];
-            const Group g{{table.v[0] + 16 * (P - 1) * h, table.v[1] + 16 * (P - 1) * h},
-                          table.chunkLane[h], F::broadcast(twRe + 2)};
-            if (table.special[h]) group<P, true>(row, h, srcRe, srcIm, points, g);
+            const GroupTable &lanes = table.group[h];
+            const std::uint32_t(&chunk)[16] = lanes.chunk;
+            const Group g{{lanes.v[0], lanes.v[1]}, lanes.chunkLane, F::broadcast(twRe + 2)};
+            if (lanes.special) group<P, true>(row, h, srcRe, srcIm, points, g);
             else group<P, false>(row, h, srcRe, srcIm, points, g);
             // Out: rows 16s .. 16s+15 transposed are points 16s .. 16s+15
             // of each chunk.
@@ -380,9 +403,9 @@ private:
     }
 };
 
-// With the group's points (8 KB) it stays within the stack that soafft.h
-// promises.
-static_assert(sizeof(ChunkLanes::Table) <= 40 * 1024);
+// With the group's points (8 KB) the groups on the stack stay within the
+// stack that soafft.h promises.
+static_assert(sizeof(ChunkLanes::GroupTable) * ChunkLanes::kStackGroups <= 40 * 1024);
 
 }  // namespace radix2
 }  // namespace SOAFFT_ISA_NS

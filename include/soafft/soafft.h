@@ -114,9 +114,9 @@ SOAFFT_EXPORT void SOAFFT_CALL getEntrySpecs(EntrySpec *specs);
  * table in another order: the radix-4 entries' from 1024 to 4096 points, the
  * plain radix-2 entry's from 256 to 4096, on x86-64 processors with
  * AVX-512); a host's threads need that much room. At 8192 points the
- * radix-4 entries there keep that table on the heap instead (64 KB, freed
- * before the call returns; where none is free they run without it, with
- * the same results). */
+ * radix-4 entries and the plain radix-2 entry there keep that table on the
+ * heap instead (64 KB, freed before the call returns; where none is free
+ * they run without it, with the same results). */
 SOAFFT_EXPORT void SOAFFT_CALL runEntry(uint32_t entry, int32_t n,
                                         const float *srcRe, const float *srcIm,
                                         float *dstRe, float *dstIm,

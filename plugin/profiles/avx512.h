@@ -32,7 +32,7 @@ struct Profile<Isa::avx512> {
     // radix-4 networks' copy and first three passes in one trip, one
     // 64-point chunk a lane (at 256 and 512 every pass in registers), and
     // the pair networks' cache-control twins' with their hints; from 256 to
-    // 4096 points the plain radix-2 entry's copy and its passes inside 16-
+    // 8192 points the plain radix-2 entry's copy and its passes inside 16-
     // to 64-point chunks likewise.
     // 32-bit mode has eight.
 #if defined(__x86_64__)
