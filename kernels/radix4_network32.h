@@ -70,20 +70,15 @@ struct PairNetwork32 {
         Leaf::template chunkHints<Prefetch>(re, im, twRe, twIm, 0);
         Leaf::template chunkHints<Prefetch>(re + 16, im + 16, twRe, twIm, 1);
 
-        // Vector q: quarter q of half 0, then of half 1; transposed within
-        // the groups, lane j of group c is block 4c + j's point q.
+        // Vector q: quarter q of half 0, then of half 1.
         SplitQuad<L> x;
         for (unsigned q = 0; q < 4; ++q) x.re[q] = L::load(re + 8 * q), x.im[q] = L::load(im + 8 * q);
         gatherQuarters<8>(x.re);
         gatherQuarters<8>(x.im);
-        transposeInGroups<8>(x.re);
-        transposeInGroups<8>(x.im);
         TwiddleLanes<L> w;
         firstPassTriples(twRe, w.c);
         firstPassTriples(twIm, w.s);
-        Butterfly::template run<L>(x, w);
-        transposeInGroups<8>(x.re);
-        transposeInGroups<8>(x.im);
+        firstPassInGroups<Butterfly>(x, w);
 
         // The final pass's hints, as the network's final pass issues them.
         Prefetch::at(re);

@@ -28,6 +28,20 @@ namespace soafft {
 inline namespace SOAFFT_ISA_NS {
 namespace radix4 {
 
+// The first pass on the blocks of quarter-span 4 in x, one per 16-byte
+// group (vector q holding quarter q of each), with triples `first` (lane j
+// of a group: first-pass block j of that group's block): the quarters
+// transposed within the groups to one first-pass block per lane, the
+// butterflies, and back.
+template <class Butterfly, class L>
+[[gnu::always_inline]] inline void firstPassInGroups(SplitQuad<L> &x, const TwiddleLanes<L> &first) {
+    transposeInGroups<L::kFloats>(x.re);
+    transposeInGroups<L::kFloats>(x.im);
+    Butterfly::template run<L>(x, first);
+    transposeInGroups<L::kFloats>(x.re);
+    transposeInGroups<L::kFloats>(x.im);
+}
+
 template <class Butterfly, Registers R = Registers::all>
 struct PairLeaf16 {
     static constexpr std::uint32_t kSpan = 16;
@@ -74,14 +88,10 @@ private:
 
         SplitQuad<L> x;
         for (unsigned q = 0; q < 4; ++q) x.re[q] = L::load(re + 4 * q), x.im[q] = L::load(im + 4 * q);
-        transposeInGroups<4>(x.re);
-        transposeInGroups<4>(x.im);
         TwiddleLanes<L> first;
         gatherTriples4(firstRe, first.c);
         gatherTriples4(firstIm, first.s);
-        Butterfly::template run<L>(x, first);
-        transposeInGroups<4>(x.re);
-        transposeInGroups<4>(x.im);
+        firstPassInGroups<Butterfly>(x, first);
         const TwiddleLanes<L> w = broadcastTriple<L>(twRe + 3 * c, twIm + 3 * c);
         if constexpr (R == Registers::eight) {
             // Each output stored as soon as it is computed.
