@@ -22,9 +22,14 @@ struct Radix4NetworkShape {
     // the radix-4 blocks are that large (a 16-point leaf below).
     std::uint32_t pairFloats, pairLeafPoints;
     // The sizes at which the plain networks' repetitions take their copy
-    // along in one trip (Radix4Networks::*Repeats; 0 and 0: none), and
-    // those at which they do every pass in registers.
-    std::uint32_t oneTripFrom = 0, oneTripTo = 0, wholeFrom = 0, wholeTo = 0;
+    // along in one trip (Radix4Networks::*Repeats; 0 and 0: none), those at
+    // which they do every pass in registers, and those at which the copy
+    // goes straight into the 64-point leaf's registers.
+    std::uint32_t oneTripFrom = 0, oneTripTo = 0, wholeFrom = 0, wholeTo = 0, leafWholeFrom = 0,
+                  leafWholeTo = 0;
+    // Where the networks run 32 points whole in 32-byte registers (the pair
+    // networks and the plain SSE network; radix4_network32.h).
+    bool wholeAt32 = false;
 };
 
 // A plain entry's repetitions in one function: the bit-reversal copy of

@@ -137,7 +137,8 @@ struct Radix4Kernels {
                            .pairs3DNECacheCtl = pairs<Butterfly3DNE, Hints<k3DNECacheCtl>>,
                            .shape = {.firstPassDoubleBlocks = Profile::kDoubleBlocks,
                                      .pairFloats = PairLanesOf::kFloats,
-                                     .pairLeafPoints = WideLeaf<Butterfly3DN>::kSpan}};
+                                     .pairLeafPoints = WideLeaf<Butterfly3DN>::kSpan,
+                                     .wholeAt32 = kWholeAt32<Profile, R>}};
         // Where the profile has chunk lanes (32 registers of 16 floats), the
         // plain networks' repetitions take their copy along; the SSE
         // network's where its first pass is the packed-double one; the pair
@@ -150,6 +151,8 @@ struct Radix4Kernels {
             set.shape.oneTripTo = OneTrip::kLargest;
             set.shape.wholeFrom = OneTrip::kWholeFrom;
             set.shape.wholeTo = OneTrip::kWholeTo;
+            set.shape.leafWholeFrom = OneTrip::kLeafWholeFrom;
+            set.shape.leafWholeTo = OneTrip::kLeafWholeTo;
             using OneTrip3DNE = typename Profile::template ChunkLanes<Butterfly3DNE, PairLanesOf>;
             set.pairs3DNRepeats = OneTrip::template repeat<NoPrefetch>;
             set.pairs3DNERepeats = OneTrip3DNE::template repeat<NoPrefetch>;

@@ -242,6 +242,35 @@ private:
             loadChunk<Rotated>(re + kSpan * (c + i), k, x[i].re);
             loadChunk<Rotated>(im + kSpan * (c + i), k, x[i].im);
         }
+        firstTwoPasses<Prefetch, K>(x, w, re, im, twRe, twIm, c, k);
+        if constexpr (R == Registers::eight && !Rotated && K == 1) {
+            // Each vector of the last pass put back in store order and
+            // stored as soon as it is computed.
+            float *const parts[2] = {re + kSpan * c, im + kSpan * c};
+            const auto in = [&](unsigned part, unsigned q) { return part == 0 ? x[0].re[q] : x[0].im[q]; };
+            const auto out = [&](unsigned part, unsigned q, V y) {
+                L::store(parts[part] + 16 * q, L::permute(k.store, y));
+            };
+            butterflyOutInEight<L>(in, out, w[0]);
+            return;
+        }
+        for (unsigned i = 0; i < K; ++i) butterfly<L>(x[i], w[i]);
+
+        for (unsigned i = 0; i < K; ++i) {
+            storeChunk<Rotated>(re + kSpan * (c + i), k, x[i].re);
+            storeChunk<Rotated>(im + kSpan * (c + i), k, x[i].im);
+        }
+    }
+
+    // The first pass and quarter-span 4 on chunks c .. c + K - 1 in x
+    // (vector q: the chunk's points 16q .. 16q+15), with the hints of the
+    // second; after them x is in the layout of quarter-span 16 and w holds
+    // its triples.
+    template <class Prefetch, unsigned K>
+    [[gnu::always_inline]] static void firstTwoPasses(SplitQuad<L> (&x)[K], TwiddleLanes<L> (&w)[K],
+                                                      const float *re, const float *im,
+                                                      const float *twRe, const float *twIm,
+                                                      std::uint32_t c, const Constants &k) {
         for (unsigned i = 0; i < K; ++i) {
             transposeInGroups<16>(x[i].re);
             transposeInGroups<16>(x[i].im);
@@ -268,22 +297,44 @@ private:
             transposeInGroups<16>(x[i].im);
             w[i] = broadcastTriple<L>(twRe + 3 * (c + i), twIm + 3 * (c + i));
         }
-        if constexpr (R == Registers::eight && !Rotated && K == 1) {
-            // Each vector of the last pass put back in store order and
-            // stored as soon as it is computed.
-            float *const parts[2] = {re + kSpan * c, im + kSpan * c};
-            const auto in = [&](unsigned part, unsigned q) { return part == 0 ? x[0].re[q] : x[0].im[q]; };
-            const auto out = [&](unsigned part, unsigned q, V y) {
-                L::store(parts[part] + 16 * q, L::permute(k.store, y));
-            };
-            butterflyOutInEight<L>(in, out, w[0]);
-            return;
-        }
-        for (unsigned i = 0; i < K; ++i) butterfly<L>(x[i], w[i]);
+    }
 
-        for (unsigned i = 0; i < K; ++i) {
-            storeChunk<Rotated>(re + kSpan * (c + i), k, x[i].re);
-            storeChunk<Rotated>(im + kSpan * (c + i), k, x[i].im);
+public:
+    // The whole network at 64 or 128 points (K = 1 or 2 chunks) with the
+    // bit-reversal copy before it, `loops` times, without hints: the
+    // source goes through the copy's permutations (Copy: RegisterCopy of
+    // 4K registers) straight into the chunks' registers, and at 128 points
+    // the final radix-2 pass joins the two chunks' outputs in registers
+    // before they are stored. Each lane meets the operands, triples and
+    // operations it meets in the copy, the leaf and the final pass apart.
+    template <class Copy, unsigned K>
+    static void repeatWhole(const float *srcRe, const float *srcIm, float *re, float *im,
+                            const float *twRe, const float *twIm, std::int32_t loops) {
+        static_assert(K == 1 || K == 2);
+        const Constants k(0);
+        for (std::int32_t r = 0; r < loops; ++r) {
+            SplitQuad<L> x[K];
+            TwiddleLanes<L> w[K];
+            Copy::permuted(srcRe, [&](std::uint32_t q, V v) { x[q / 4].re[q % 4] = v; });
+            Copy::permuted(srcIm, [&](std::uint32_t q, V v) { x[q / 4].im[q % 4] = v; });
+            firstTwoPasses<NoPrefetch, K>(x, w, re, im, twRe, twIm, 0, k);
+            for (unsigned i = 0; i < K; ++i) butterfly<L>(x[i], w[i]);
+            if constexpr (K == 1) {
+                storeChunk<false>(re, k, x[0].re);
+                storeChunk<false>(im, k, x[0].im);
+            } else {
+                // x[j] and x[j + 64]: vector j / 16 of chunks 0 and 1.
+                for (unsigned q = 0; q < 4; ++q) {
+                    const V a = L::permute(k.store, x[0].re[q]), b = L::permute(k.store, x[1].re[q]);
+                    L::store(re + 16 * q, L::add(a, b));
+                    L::store(re + 64 + 16 * q, L::sub(a, b));
+                }
+                for (unsigned q = 0; q < 4; ++q) {
+                    const V a = L::permute(k.store, x[0].im[q]), b = L::permute(k.store, x[1].im[q]);
+                    L::store(im + 16 * q, L::add(a, b));
+                    L::store(im + 64 + 16 * q, L::sub(a, b));
+                }
+            }
         }
     }
 };

@@ -187,6 +187,15 @@ std::string firstPassOf(const Backend &backend, const NetworkRole &network) {
     return format("in the 16-point leaf, %u floats a register", unsigned{shape.pairFloats});
 }
 
+// Where the network runs 32 points whole in 32-byte registers
+// (kernels/radix4_network32.h): the pair networks, and the SSE network
+// without cache control.
+std::string wholeAt32Of(const Backend &backend, const Entry &entry) {
+    if (entry.network.plain == nullptr || !backend.radix4.shape.wholeAt32) return "";
+    if (entry.network.plain == &Radix4Networks::sse && entry.cacheControl != kNoCacheControl) return "";
+    return "; at 32 points the network whole in 32-byte registers, both 16-point halves side by side";
+}
+
 // Where copy and network run as one trip (kernels/radix4_chunk_lanes_avx512.h).
 std::string oneTripOf(const Backend &backend, const Entry &entry) {
     if (entry.network.plain == nullptr) {
@@ -203,7 +212,15 @@ std::string oneTripOf(const Backend &backend, const Entry &entry) {
     const char *hints = entry.cacheControl == kNoCacheControl
                             ? ""
                             : " (the copy's and the network's hints, each line as often as apart)";
-    return format("; from %u to %u points copy and every pass in registers, the first two a "
+    const std::string leaf =
+        entry.cacheControl == kNoCacheControl
+            ? format("; at %u and %u points the copy straight into the 64-point leaf's registers "
+                     "(at %u the final radix-2 pass in them too)",
+                     unsigned{shape.leafWholeFrom}, unsigned{shape.leafWholeTo},
+                     unsigned{shape.leafWholeTo})
+            : "";
+    return leaf +
+           format("; from %u to %u points copy and every pass in registers, the first two a "
                   "16-point chunk per lane",
                   unsigned{shape.wholeFrom}, unsigned{shape.wholeTo}) +
            format("; from %u to %u points copy and first three passes in one trip, a 64-point "
@@ -221,7 +238,8 @@ std::string describeSlot(const Backend &backend, std::uint32_t slot) {
     return format("slot %u %s: backend %s; copy %s; network %s; ", unsigned{slot}, entry.runner,
                   backend.name, copyOf(entry.cacheControl)->name, networkNameOf(entry)) +
            "table: " + tableOf(backend, entry.network) +
-           "; first pass: " + firstPassOf(backend, entry.network) + oneTripOf(backend, entry);
+           "; first pass: " + firstPassOf(backend, entry.network) + wholeAt32Of(backend, entry) +
+           oneTripOf(backend, entry);
 }
 
 std::string describeSlot(std::uint32_t slot) { return describeSlot(chosenBackend(), slot); }

@@ -58,17 +58,29 @@ struct RegisterCopy {
             Hints<C>::ahead(src + 16 * s);
             x[s] = F::loadUnaligned(src + 16 * s);
         }
-        for (std::uint32_t q = 0; q < V; ++q) {
-            const F::Index index = F::loadIndices(kTables.index[q]);
-            F::V y;
-            if constexpr (V == 1) {
-                y = F::permute(index, x[0]);
-            } else {
-                y = F::permute2(x[0], index, x[1]);
-                for (std::uint32_t p = 1; p < V / 2; ++p)
-                    y = F::blend(kTables.lanes[q][p], y, F::permute2(x[2 * p], index, x[2 * p + 1]));
-            }
-            storeLine<C>(dst + 16 * q, y);
+        for (std::uint32_t q = 0; q < V; ++q) storeLine<C>(dst + 16 * q, destination(x, q));
+    }
+
+    // The same without hints or stores: out(q, y) takes destination
+    // register q (for a network that goes on in registers).
+    template <class Out>
+    [[gnu::always_inline]] static void permuted(const float *src, Out out) {
+        F::V x[V];
+        for (std::uint32_t s = 0; s < V; ++s) x[s] = F::loadUnaligned(src + 16 * s);
+        for (std::uint32_t q = 0; q < V; ++q) out(q, destination(x, q));
+    }
+
+private:
+    // Destination register q from the source registers.
+    [[gnu::always_inline]] static F::V destination(const F::V (&x)[V], std::uint32_t q) {
+        const F::Index index = F::loadIndices(kTables.index[q]);
+        if constexpr (V == 1) {
+            return F::permute(index, x[0]);
+        } else {
+            F::V y = F::permute2(x[0], index, x[1]);
+            for (std::uint32_t p = 1; p < V / 2; ++p)
+                y = F::blend(kTables.lanes[q][p], y, F::permute2(x[2 * p], index, x[2 * p + 1]));
+            return y;
         }
     }
 };
