@@ -582,8 +582,8 @@ struct ChunkLanes {
     using Small = ChunkLanesOf<Butterfly, Lanes, 2>;
     using Large = ChunkLanesOf<Butterfly, Lanes, 3>;
     // At 64 and 128 points the 64-point leaf is the whole network (with
-    // the final radix-2 pass at 128): the plain networks take the copy's
-    // registers straight into it (Leaf64Avx512::repeatWhole).
+    // the final radix-2 pass at 128): the copy's registers go straight
+    // into it (Leaf64Avx512::repeatWhole), with the hints of the twins.
     using Leaf = Leaf64Avx512<Butterfly, std::conditional_t<Lanes::kSseNetwork, SseChunkHints, PairChunkHints>>;
     static constexpr std::uint32_t kLeafWholeFrom = 64, kLeafWholeTo = 128;
     static constexpr std::uint32_t kWholeFrom = Small::kSmallest, kWholeTo = Small::kLargest,
@@ -601,15 +601,15 @@ struct ChunkLanes {
     template <class Prefetch = NoPrefetch>
     static bool repeat(std::uint32_t n, const float *srcRe, const float *srcIm, float *dstRe,
                        float *dstIm, const float *twRe, const float *twIm, std::int32_t loops) {
-        if constexpr (!Prefetch::kHints) {
-            if (n == 64) {
-                Leaf::template repeatWhole<reorder::RegisterCopy<4>, 1>(srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
-                return true;
-            }
-            if (n == 128) {
-                Leaf::template repeatWhole<reorder::RegisterCopy<8>, 2>(srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
-                return true;
-            }
+        if (n == 64) {
+            Leaf::template repeatWhole<reorder::RegisterCopy<4>, 1, Prefetch>(srcRe, srcIm, dstRe, dstIm,
+                                                                             twRe, twIm, loops);
+            return true;
+        }
+        if (n == 128) {
+            Leaf::template repeatWhole<reorder::RegisterCopy<8>, 2, Prefetch>(srcRe, srcIm, dstRe, dstIm,
+                                                                             twRe, twIm, loops);
+            return true;
         }
         if (Small::fits(n))
             return Small::template repeat<Prefetch>(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);

@@ -94,13 +94,7 @@ struct Leaf64Avx512 {
     template <class Prefetch>
     static void run(std::uint32_t count, std::uint32_t base, float *re, float *im,
                     const float *twRe, const float *twIm) {
-        if (base == 0) {
-            const std::uint32_t spans[2] = {4, 16};
-            for (std::uint32_t L4 : spans) {
-                for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(re + q * L4);
-                for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(im + q * L4);
-            }
-        }
+        if (base == 0) startHints<Prefetch>(re, im);
         // Off a 64-byte boundary the chunks move whole vectors, except in
         // the smallest vectors: their next pass reads what was only just
         // stored, and a load that joins two stores is not forwarded.
@@ -113,6 +107,16 @@ struct Leaf64Avx512 {
     }
 
 private:
+    // Before chunk 0: the start of quarter-spans 4 and 16 (their passes'
+    // first vector of each quarter of block 0).
+    template <class Prefetch>
+    [[gnu::always_inline]] static void startHints(const float *re, const float *im) {
+        for (std::uint32_t L4 : {4u, 16u}) {
+            for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(re + q * L4);
+            for (std::uint32_t q = 0; q < 4; ++q) Prefetch::at(im + q * L4);
+        }
+    }
+
     // Lane 4g + k of the first pass is block 4k + g: component m of its
     // triple is float 12k + 3g + m of the chunk's 48.
     static constexpr int firstPassSource(int lane, int m) {
@@ -301,13 +305,15 @@ private:
 
 public:
     // The whole network at 64 or 128 points (K = 1 or 2 chunks) with the
-    // bit-reversal copy before it, `loops` times, without hints: the
-    // source goes through the copy's permutations (Copy: RegisterCopy of
-    // 4K registers) straight into the chunks' registers, and at 128 points
-    // the final radix-2 pass joins the two chunks' outputs in registers
-    // before they are stored. Each lane meets the operands, triples and
-    // operations it meets in the copy, the leaf and the final pass apart.
-    template <class Copy, unsigned K>
+    // bit-reversal copy before it, `loops` times: the source goes through
+    // the copy's permutations (Copy: RegisterCopy of 4K registers) straight
+    // into the chunks' registers, and at 128 points the final radix-2 pass
+    // joins the two chunks' outputs in registers before they are stored.
+    // Each lane meets the operands, triples and operations it meets in the
+    // copy, the leaf and the final pass apart. With hints (the pair
+    // networks' cache-control twins) it issues the copy's and the
+    // network's, each where its work is done.
+    template <class Copy, unsigned K, class Prefetch>
     static void repeatWhole(const float *srcRe, const float *srcIm, float *re, float *im,
                             const float *twRe, const float *twIm, std::int32_t loops) {
         static_assert(K == 1 || K == 2);
@@ -315,14 +321,30 @@ public:
         for (std::int32_t r = 0; r < loops; ++r) {
             SplitQuad<L> x[K];
             TwiddleLanes<L> w[K];
-            Copy::permuted(srcRe, [&](std::uint32_t q, V v) { x[q / 4].re[q % 4] = v; });
-            Copy::permuted(srcIm, [&](std::uint32_t q, V v) { x[q / 4].im[q % 4] = v; });
-            firstTwoPasses<NoPrefetch, K>(x, w, re, im, twRe, twIm, 0, k);
+            // The copy's: each source stream's start, then its vectors.
+            const float *const copyStreams[] = {srcRe, srcIm, srcRe + 32 * K, srcIm + 32 * K};
+            for (const float *stream : copyStreams) Prefetch::at(stream);
+            Copy::template permuted<Prefetch>(srcRe, [&](std::uint32_t q, V v) { x[q / 4].re[q % 4] = v; });
+            Copy::template permuted<Prefetch>(srcIm, [&](std::uint32_t q, V v) { x[q / 4].im[q % 4] = v; });
+            const float *const entryStreams[] = {re, im, twRe, twIm};
+            for (const float *stream : entryStreams) Prefetch::at(stream);
+            startHints<Prefetch>(re, im);
+            ChunkHints::template firstPass<Prefetch, K>(re, im, twRe, twIm, 0);
+            firstTwoPasses<Prefetch, K>(x, w, re, im, twRe, twIm, 0, k);
             for (unsigned i = 0; i < K; ++i) butterfly<L>(x[i], w[i]);
             if constexpr (K == 1) {
                 storeChunk<false>(re, k, x[0].re);
                 storeChunk<false>(im, k, x[0].im);
             } else {
+                // The final pass's hints, as the network issues them.
+                const float *const finalStreams[] = {re, re + 64, im, im + 64};
+                for (const float *stream : finalStreams) Prefetch::at(stream);
+                const float *const parts[] = {re, im};
+                for (std::uint32_t j = 0; j < 64; j += 16)
+                    for (const float *part : parts) {
+                        hintStep<L, Prefetch>(part + j, j != 0);
+                        hintStep<L, Prefetch>(part + j + 64, true);
+                    }
                 // x[j] and x[j + 64]: vector j / 16 of chunks 0 and 1.
                 for (unsigned q = 0; q < 4; ++q) {
                     const V a = L::permute(k.store, x[0].re[q]), b = L::permute(k.store, x[1].re[q]);

@@ -212,14 +212,10 @@ std::string oneTripOf(const Backend &backend, const Entry &entry) {
     const char *hints = entry.cacheControl == kNoCacheControl
                             ? ""
                             : " (the copy's and the network's hints, each line as often as apart)";
-    const std::string leaf =
-        entry.cacheControl == kNoCacheControl
-            ? format("; at %u and %u points the copy straight into the 64-point leaf's registers "
-                     "(at %u the final radix-2 pass in them too)",
-                     unsigned{shape.leafWholeFrom}, unsigned{shape.leafWholeTo},
-                     unsigned{shape.leafWholeTo})
-            : "";
-    return leaf +
+    return format("; at %u and %u points the copy straight into the 64-point leaf's registers "
+                  "(at %u the final radix-2 pass in them too)",
+                  unsigned{shape.leafWholeFrom}, unsigned{shape.leafWholeTo},
+                  unsigned{shape.leafWholeTo}) +
            format("; from %u to %u points copy and every pass in registers, the first two a "
                   "16-point chunk per lane",
                   unsigned{shape.wholeFrom}, unsigned{shape.wholeTo}) +

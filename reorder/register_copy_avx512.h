@@ -61,12 +61,17 @@ struct RegisterCopy {
         for (std::uint32_t q = 0; q < V; ++q) storeLine<C>(dst + 16 * q, destination(x, q));
     }
 
-    // The same without hints or stores: out(q, y) takes destination
-    // register q (for a network that goes on in registers).
-    template <class Out>
+    // The same without stores, each source vector hinted by Prefetch (a
+    // CacheHints policy, or NoPrefetch) as copy's Hints<C> does: out(q, y)
+    // takes destination register q (for a network that goes on in
+    // registers).
+    template <class Prefetch, class Out>
     [[gnu::always_inline]] static void permuted(const float *src, Out out) {
         F::V x[V];
-        for (std::uint32_t s = 0; s < V; ++s) x[s] = F::loadUnaligned(src + 16 * s);
+        for (std::uint32_t s = 0; s < V; ++s) {
+            Prefetch::ahead(src + 16 * s);
+            x[s] = F::loadUnaligned(src + 16 * s);
+        }
         for (std::uint32_t q = 0; q < V; ++q) out(q, destination(x, q));
     }
 

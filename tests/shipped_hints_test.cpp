@@ -281,7 +281,8 @@ std::string compareHints(const std::vector<std::uintptr_t> &want,
 
 // Every cache-control entry on every instruction set the processor has, at
 // sizes that take each kind of copy and network path: the smallest (16),
-// the whole network in 32-byte registers (32),
+// the whole network in 32-byte registers (32), the copy into the 64-point
+// leaf's registers (64, 128),
 // every pass in registers (256), the trips of copy and first passes (1024,
 // 2048, the latter with a final radix-2 pass), blocked copies and blocks
 // finished depth first (8192).
@@ -290,7 +291,7 @@ TEST(ShippedHints, EachCacheControlEntryPrefetchesWhatItsScheduleRecords) {
     ASSERT_FALSE(sites.empty()) << "no prefetch instruction in " << SOAFFT_PLUGIN_PATH;
     for (const Build &build : kBuilds) {
         if (!processorRuns(build.isa)) continue;
-        for (std::uint32_t n : {16u, 32u, 256u, 1024u, 2048u, 8192u}) {
+        for (std::uint32_t n : {16u, 32u, 64u, 128u, 256u, 1024u, 2048u, 8192u}) {
             for (std::uint32_t entry : {1u, 3u, 5u, 7u}) {
                 SCOPED_TRACE(testing::Message()
                              << isaName(build.isa) << " entry " << entry << " n " << n);
