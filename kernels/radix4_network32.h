@@ -80,16 +80,7 @@ struct PairNetwork32 {
         firstPassTriples(twIm, w.s);
         firstPassInGroups<Butterfly>(x, w);
 
-        // The final pass's hints, as the network's final pass issues them.
-        Prefetch::at(re);
-        Prefetch::at(re + 16);
-        Prefetch::at(im);
-        Prefetch::at(im + 16);
-        for (std::uint32_t j = 0; j < 16; j += NetworkLanes::kFloats)
-            for (float *part : {re, im}) {
-                hintStep<NetworkLanes, Prefetch>(part + j, j != 0);
-                hintStep<NetworkLanes, Prefetch>(part + j + 16, true);
-            }
+        finalPassHints<NetworkLanes, Prefetch>(re, im, 16);
         quarterSpan4AndFinal<L>(x, re, im, twRe, twIm);
     }
 

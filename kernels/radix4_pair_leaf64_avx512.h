@@ -336,15 +336,7 @@ public:
                 storeChunk<false>(re, k, x[0].re);
                 storeChunk<false>(im, k, x[0].im);
             } else {
-                // The final pass's hints, as the network issues them.
-                const float *const finalStreams[] = {re, re + 64, im, im + 64};
-                for (const float *stream : finalStreams) Prefetch::at(stream);
-                const float *const parts[] = {re, im};
-                for (std::uint32_t j = 0; j < 64; j += 16)
-                    for (const float *part : parts) {
-                        hintStep<L, Prefetch>(part + j, j != 0);
-                        hintStep<L, Prefetch>(part + j + 64, true);
-                    }
+                finalPassHints<L, Prefetch>(re, im, 64);
                 // x[j] and x[j + 64]: vector j / 16 of chunks 0 and 1.
                 for (unsigned q = 0; q < 4; ++q) {
                     const V a = L::permute(k.store, x[0].re[q]), b = L::permute(k.store, x[1].re[q]);

@@ -295,6 +295,21 @@ template <class Lanes>
     }
 }
 
+// The hints of the final radix-2 pass on halves of h floats for code that
+// does the pass in registers: the four streams' starts, then each step's
+// (the order of Network::finalRadix2Pass, without its loads between).
+template <class Lanes, class Prefetch>
+[[gnu::always_inline]] inline void finalPassHints(const float *re, const float *im, std::uint32_t h) {
+    const float *const streams[] = {re, re + h, im, im + h};
+    for (const float *stream : streams) Prefetch::at(stream);
+    const float *const parts[] = {re, im};
+    for (std::uint32_t j = 0; j < h; j += Lanes::kFloats)
+        for (const float *part : parts) {
+            hintStep<Lanes, Prefetch>(part + j, j != 0);
+            hintStep<Lanes, Prefetch>(part + j + h, true);
+        }
+}
+
 // n a power of two: whether log2 n is even.
 inline bool isPowerOfFour(std::uint32_t n) { return (n & 0x55555555u) != 0; }
 
