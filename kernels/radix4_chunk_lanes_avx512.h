@@ -202,15 +202,19 @@ struct ChunkLanesOf {
     // With them, the group's chunks and where point i of the chunks starts
     // in the source, worked out once per call as well.
     struct Group {
-        alignas(64) float v[2][kGroup * 16];
-        std::uint32_t chunk[16];
         // At 256 and 512, the first-pass triples as doubles, where the
         // butterfly widens its operands (empty otherwise). Not from 1024:
         // four groups' would take 48 KB, beyond the stack soafft.h
         // promises; there the butterfly widens the floats as it loads them.
+        // First in the group: behind its floats (and 64 bytes of chunk
+        // numbers), the SSE entry took twice as long at 512 points with the
+        // same code, and padding the floats by 1 or 2 KiB mended it too; we
+        // read it as the triples' loads waiting on stack stores 4 KiB away.
         using Wide = WidenedTriples<std::conditional_t<Passes == 2, Butterfly, void>,
                                     3 * triplesOf(1)>;
         [[no_unique_address]] Wide wide;
+        alignas(64) float v[2][kGroup * 16];
+        std::uint32_t chunk[16];
     };
     struct Table {
         std::uint32_t row[kChunk];
