@@ -18,9 +18,10 @@
 // does that once per call (Table), as it builds the table once, and every
 // repetition reads them from there. Up to 4096 points the transposed table
 // (four groups, 32 KB) is on the stack, at 8192 on the heap (64 KB); where
-// that finds no memory, the entry copies and runs its network apart. Each lane performs exactly the
-// operations of the network on the same operands; only the moves and their
-// order differ, so the destination gets the same bits.
+// that finds no memory, the entry copies and runs its network apart. Each
+// lane performs exactly the operations of the network on the same
+// operands; only the moves and their order differ, so the destination gets
+// the same bits.
 //
 // The copy moves here what the separate copy moves and writes the same
 // destination; the vector passes that follow are the network's own

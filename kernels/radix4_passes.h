@@ -445,10 +445,11 @@ private:
     // the sixteen quarters' edges, each quarter's head from one and its
     // tail from the next (pairedStep<true>).
     // Hints: a step stands for the steps at the same place in both passes
-    // (in the first, quarter k of block 4T + k / 4, in the second quarter
-    // k / 4 ... of block T at k % 4 L further on): each of its sixteen
-    // vectors' streams, once for each pass, at the unrotated steps' places
-    // as rotatedBlock. The two name the same lines back to back.
+    // (in the first, the one in quarter k % 4 of block 4T + k / 4; in the
+    // second, the one in quarter k / 4 of block T, (k % 4) L further on):
+    // each of its sixteen vectors' streams, once for each pass, at the
+    // unrotated steps' places as rotatedBlock. The two name the same lines
+    // back to back.
     template <std::uint32_t L>
     void pairedBlock(std::uint32_t T) {
         using Mask = typename Lanes::Mask;
