@@ -1,9 +1,10 @@
 // The plain radix-2 entry's bit-reversal copy and its network's passes
 // inside a chunk in one trip, with one chunk per lane (AVX-512 build, x86-64
-// backends, 256 to 8192 points; at 8192 the transposed table on the heap).
+// backends, 128 to 8192 points; at 8192 the transposed table on the heap).
 //
-// With n = 2^B points cut into R = n/P chunks of P points (P = 16 at 256
-// points, 32 at 512, 64 from 1024 up, so that there are at least sixteen),
+// With n = 2^B points cut into R = n/P chunks of P points (P = 8 at 128
+// points, 16 at 256, 32 at 512, 64 from 1024 up, so that there are at least
+// sixteen),
 // point i of chunk C (destination P C + i) is source point rev(i) R +
 // rev(C), the first reversal over the bits of P, the second over those of
 // R. So for the sixteen chunks C(l) = rev(16h + l), l = 0 .. 15 (group h),
@@ -48,7 +49,7 @@ struct ChunkLanes {
     using C = Complex<F>;
     // Up to 8192 points: there the trip took 0.79 of the copy and network
     // apart (AMD EPYC Zen 5).
-    static constexpr std::uint32_t kSmallest = 256, kLargest = 8192;
+    static constexpr std::uint32_t kSmallest = 128, kLargest = 8192;
     static bool fits(std::uint32_t n) { return n >= kSmallest && n <= kLargest; }
 
     // The lanes' twiddles of a group: per array, for each span S = 1 ..
@@ -76,6 +77,7 @@ struct ChunkLanes {
     static bool repeat(std::uint32_t n, const float *srcRe, const float *srcIm, float *dstRe,
                        float *dstIm, const float *twRe, const float *twIm, std::int32_t loops) {
         if (!fits(n)) return false;
+        if (n == 128) return repeatOf<8>(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
         if (n == 256) return repeatOf<16>(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
         if (n == 512) return repeatOf<32>(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
         return repeatOf<64>(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
@@ -95,7 +97,9 @@ private:
         }
         transposeTable<P>(n, twRe, twIm, table);
         for (std::int32_t i = 0; i < loops; ++i) {
-            if constexpr (P == 16) {
+            if constexpr (P == 8) {
+                runWhole128(srcRe, srcIm, dstRe, dstIm, twRe, twIm, table);
+            } else if constexpr (P == 16) {
                 runWhole(srcRe, srcIm, dstRe, dstIm, twRe, twIm, table);
             } else {
                 run<P>(n, srcRe, srcIm, dstRe, dstIm, twRe, table);
@@ -130,10 +134,81 @@ private:
         // Lane l is chunk rev4(l) (Geometry::chunksOf).
 #pragma GCC unroll 16
         for (std::uint32_t l = 0; l < 16; ++l) x[reverseBits(l, 4)] = {r[0][l], r[1][l]};
-#pragma GCC unroll 4
-        for (std::uint32_t k = 1; k < 16; k *= 2)
+        wholeVectorSpans(x, twRe, twIm, g.c);
 #pragma GCC unroll 16
-            for (std::uint32_t m = 0; m < 16; ++m)
+        for (std::uint32_t c = 0; c < 16; ++c) {
+            F::storeUnaligned(dstRe + 16 * c, x[c].re);
+            F::storeUnaligned(dstIm + 16 * c, x[c].im);
+        }
+    }
+
+    // At 128 points, sixteen 8-point chunks: their spans 1 .. 4 in the
+    // source's eight vectors, as the group does them, then both parts'
+    // rows transposed at once: vector l holds lane l's chunk rev4(l), real
+    // parts in its lower half and imaginary ones in its upper half. Chunk
+    // 2c + 1 lies in lane l + 8 when 2c lies in lane l, and span 8 pairs
+    // them in block q = c: chunks 2c and 2c + 2 side by side against 2c + 1
+    // and 2c + 3, with T[c] and T[c + 1] in the two halves (the own forms of
+    // blocks 0 .. 3 in the halves that need them), give the new points 16c
+    // .. 16c + 15 and 16c + 16 .. 16c + 31 as two whole vectors. The spans
+    // 16 .. 64 then pair whole vectors as at 256 points.
+    static void runWhole128(const float *srcRe, const float *srcIm, float *dstRe, float *dstIm,
+                            const float *twRe, const float *twIm, const Table &table) {
+        constexpr std::uint32_t P = 8;
+        constexpr F::Mask kUpper = 0xFF00;
+        const Group g{{table.group[0].v[0], table.group[0].v[1]}, table.group[0].chunkLane,
+                      F::broadcast(twRe + 2)};
+        C x[P];
+#pragma GCC unroll 8
+        for (std::uint32_t m = 0; m < P; ++m)
+            x[m] = {F::loadUnaligned(srcRe + table.row[m]), F::loadUnaligned(srcIm + table.row[m])};
+        passes<P, true, 1>(x, 0, g);
+        V r[16];
+#pragma GCC unroll 8
+        for (std::uint32_t m = 0; m < P; ++m) {
+            r[m] = x[m].re;
+            r[P + m] = x[m].im;
+        }
+        radix4::transposeSixteen<F>(r);
+        C y[8];
+#pragma GCC unroll 4
+        for (std::uint32_t c = 0; c < 8; c += 2) {
+            const V even = r[reverseBits(2 * c, 4)], next = r[reverseBits(2 * c + 2, 4)];
+            const C a{F::lowHalves(even, next), F::highHalves(even, next)};
+            const V odd = r[reverseBits(2 * c + 1, 4)], nextOdd = r[reverseBits(2 * c + 3, 4)];
+            const C b{F::lowHalves(odd, nextOdd), F::highHalves(odd, nextOdd)};
+            const C sum = add(a, b);
+            C low;
+            if (c == 0) {
+                const C unit = UnitForm<F>{}(a, b), minusI = MinusIForm<F>{}(a, b);
+                low = {F::blend(kUpper, unit.re, minusI.re), F::blend(kUpper, unit.im, minusI.im)};
+            } else if (c == 2) {
+                const C eighth = EighthForm<F>{g.c}(a, b), three = ThreeEighthsForm<F>{g.c}(a, b);
+                low = {F::blend(kUpper, eighth.re, three.re), F::blend(kUpper, eighth.im, three.im)};
+            } else {
+                const C w{F::lowHalves(F::broadcast(twRe + c), F::broadcast(twRe + c + 1)),
+                          F::lowHalves(F::broadcast(twIm + c), F::broadcast(twIm + c + 1))};
+                low = GeneralForm<F>{w}(a, b);
+            }
+            y[c] = {F::lowHalves(sum.re, low.re), F::lowHalves(sum.im, low.im)};
+            y[c + 1] = {F::highHalves(sum.re, low.re), F::highHalves(sum.im, low.im)};
+        }
+        wholeVectorSpans(y, twRe, twIm, g.c);
+#pragma GCC unroll 8
+        for (std::uint32_t c = 0; c < 8; ++c) {
+            F::storeUnaligned(dstRe + 16 * c, y[c].re);
+            F::storeUnaligned(dstIm + 16 * c, y[c].im);
+        }
+    }
+
+    // The spans that pair whole vectors of sixteen points: vectors m and m
+    // + k in block q = m / 2k, with the network's form for q.
+    template <std::uint32_t M>
+    [[gnu::always_inline]] static void wholeVectorSpans(C (&x)[M], const float *twRe, const float *twIm, V c) {
+#pragma GCC unroll 4
+        for (std::uint32_t k = 1; k < M; k *= 2)
+#pragma GCC unroll 16
+            for (std::uint32_t m = 0; m < M; ++m)
                 if ((m & k) == 0) {
                     const std::uint32_t q = m / (2 * k);
                     const C a = x[m], b = x[m + k];
@@ -141,16 +216,11 @@ private:
                     switch (q) {
                         case 0: x[m + k] = UnitForm<F>{}(a, b); break;
                         case 1: x[m + k] = MinusIForm<F>{}(a, b); break;
-                        case 2: x[m + k] = EighthForm<F>{g.c}(a, b); break;
-                        case 3: x[m + k] = ThreeEighthsForm<F>{g.c}(a, b); break;
+                        case 2: x[m + k] = EighthForm<F>{c}(a, b); break;
+                        case 3: x[m + k] = ThreeEighthsForm<F>{c}(a, b); break;
                         default: x[m + k] = generalForm<F>(twRe, twIm, q)(a, b);
                     }
                 }
-#pragma GCC unroll 16
-        for (std::uint32_t c = 0; c < 16; ++c) {
-            F::storeUnaligned(dstRe + 16 * c, x[c].re);
-            F::storeUnaligned(dstIm + 16 * c, x[c].im);
-        }
     }
 
     // The spans from 64 on, K at a time in registers: four passes in one

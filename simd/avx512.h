@@ -97,6 +97,9 @@ struct FloatVec<16> {
         lo = _mm512_shuffle_f32x4(a, b, 0x88);
         hi = _mm512_shuffle_f32x4(a, b, 0xDD);
     }
+    // The lower 32 bytes of a then of b, and their upper 32 bytes.
+    static V lowHalves(V a, V b) { return _mm512_shuffle_f32x4(a, b, 0x44); }
+    static V highHalves(V a, V b) { return _mm512_shuffle_f32x4(a, b, 0xEE); }
     static void zipGroups(V lo, V hi, V &a, V &b) {
         a = _mm512_permutex2var_ps(
             lo, _mm512_setr_epi32(0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23), hi);

@@ -24,7 +24,9 @@
 //                            group 1 from hi,
 //   unzipGroups(a, b, lo, hi)  the even-numbered groups of (a, b) in lo, the
 //                            odd-numbered ones in hi, in order,
-//   zipGroups(lo, hi, a, b)  the inverse.
+//   zipGroups(lo, hi, a, b)  the inverse,
+//   lowHalves(a, b), highHalves(a, b)  (W = 16 only) the lower 32 bytes of
+//                            a then those of b; the upper ones.
 // For W = 4 the moves across groups are no-ops, so code written for any W
 // reads as the 16-byte code.
 #pragma once
