@@ -1,10 +1,10 @@
 // The plain radix-2 entry's bit-reversal copy and its network's passes
 // inside a chunk in one trip, with one chunk per lane (AVX-512 build, x86-64
-// backends, 128 to 8192 points; at 8192 the transposed table on the heap).
+// backends, 64 to 8192 points; at 8192 the transposed table on the heap).
 //
-// With n = 2^B points cut into R = n/P chunks of P points (P = 8 at 128
-// points, 16 at 256, 32 at 512, 64 from 1024 up, so that there are at least
-// sixteen),
+// With n = 2^B points cut into R = n/P chunks of P points (P = 4 at 64
+// points, 8 at 128, 16 at 256, 32 at 512, 64 from 1024 up, so that there
+// are at least sixteen),
 // point i of chunk C (destination P C + i) is source point rev(i) R +
 // rev(C), the first reversal over the bits of P, the second over those of
 // R. So for the sixteen chunks C(l) = rev(16h + l), l = 0 .. 15 (group h),
@@ -49,7 +49,10 @@ struct ChunkLanes {
     using C = Complex<F>;
     // Up to 8192 points: there the trip took 0.79 of the copy and network
     // apart (AMD EPYC Zen 5).
-    static constexpr std::uint32_t kSmallest = 128, kLargest = 8192;
+    static constexpr std::uint32_t kSmallest = 64, kLargest = 8192;
+    // Up to here every span runs in registers (runWhole64, runWhole128,
+    // runWhole).
+    static constexpr std::uint32_t kWholeTo = 256;
     static bool fits(std::uint32_t n) { return n >= kSmallest && n <= kLargest; }
 
     // The lanes' twiddles of a group: per array, for each span S = 1 ..
@@ -77,6 +80,7 @@ struct ChunkLanes {
     static bool repeat(std::uint32_t n, const float *srcRe, const float *srcIm, float *dstRe,
                        float *dstIm, const float *twRe, const float *twIm, std::int32_t loops) {
         if (!fits(n)) return false;
+        if (n == 64) return repeatOf<4>(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
         if (n == 128) return repeatOf<8>(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
         if (n == 256) return repeatOf<16>(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
         if (n == 512) return repeatOf<32>(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
@@ -97,7 +101,9 @@ private:
         }
         transposeTable<P>(n, twRe, twIm, table);
         for (std::int32_t i = 0; i < loops; ++i) {
-            if constexpr (P == 8) {
+            if constexpr (P == 4) {
+                runWhole64(srcRe, srcIm, dstRe, dstIm, twRe, twIm, table);
+            } else if constexpr (P == 8) {
                 runWhole128(srcRe, srcIm, dstRe, dstIm, twRe, twIm, table);
             } else if constexpr (P == 16) {
                 runWhole(srcRe, srcIm, dstRe, dstIm, twRe, twIm, table);
@@ -199,6 +205,77 @@ private:
             F::storeUnaligned(dstRe + 16 * c, y[c].re);
             F::storeUnaligned(dstIm + 16 * c, y[c].im);
         }
+    }
+
+    // At 64 points, sixteen 4-point chunks: spans 1 and 2 in the source's
+    // four vectors, then the rows transposed: chunk C's real parts in
+    // 16-byte group 0 of vector rev4(C), its imaginary parts in group 1.
+    // Spans 4 and 8 work on one chunk a group: the even chunks of a half
+    // (0, 2, 4, 6 or 8 .. 14) against the odd ones (blocks 0 .. 3 with
+    // their own forms, or 4 .. 7 with T[4 + g] in group g), then chunks 4c
+    // and 4c + 1 against 4c + 2 and 4c + 3 (block c). The spans 16 and 32
+    // then pair whole vectors.
+    static void runWhole64(const float *srcRe, const float *srcIm, float *dstRe, float *dstIm,
+                           const float *twRe, const float *twIm, const Table &table) {
+        constexpr std::uint32_t P = 4;
+        const Group g{{table.group[0].v[0], table.group[0].v[1]}, table.group[0].chunkLane,
+                      F::broadcast(twRe + 2)};
+        C x[P];
+#pragma GCC unroll 4
+        for (std::uint32_t m = 0; m < P; ++m)
+            x[m] = {F::loadUnaligned(srcRe + table.row[m]), F::loadUnaligned(srcIm + table.row[m])};
+        passes<P, true, 1>(x, 0, g);
+        V r[16];
+#pragma GCC unroll 4
+        for (std::uint32_t m = 0; m < P; ++m) {
+            r[m] = r[8 + m] = x[m].re;
+            r[P + m] = r[12 + m] = x[m].im;
+        }
+        radix4::transposeSixteen<F>(r);
+        // Chunks first .. first + 6 by twos, one a group.
+        const auto chunks = [&](std::uint32_t first) __attribute__((always_inline)) {
+            C v;
+            F::unzipGroups(F::lowHalves(r[reverseBits(first, 4)], r[reverseBits(first + 2, 4)]),
+                           F::lowHalves(r[reverseBits(first + 4, 4)], r[reverseBits(first + 6, 4)]),
+                           v.re, v.im);
+            return v;
+        };
+        const C w{F::template perGroup<1>(twRe + 4), F::template perGroup<1>(twIm + 4)};
+        C y[4];
+#pragma GCC unroll 2
+        for (std::uint32_t half = 0; half < 2; ++half) {
+            const C a = chunks(8 * half), b = chunks(8 * half + 1);
+            const C even = add(a, b);
+            C odd;
+            if (half == 0) {
+                odd = UnitForm<F>{}(a, b);
+                odd = blendForm(0x00F0, odd, MinusIForm<F>{}(a, b));
+                odd = blendForm(0x0F00, odd, EighthForm<F>{g.c}(a, b));
+                odd = blendForm(0xF000, odd, ThreeEighthsForm<F>{g.c}(a, b));
+            } else {
+                odd = GeneralForm<F>{w}(a, b);
+            }
+            // Groups: chunks 8h + 0, 4, 1, 5 against 2, 6, 3, 7 (blocks 2h, 2h + 1).
+            C a8, b8;
+            F::unzipGroups(even.re, odd.re, a8.re, b8.re);
+            F::unzipGroups(even.im, odd.im, a8.im, b8.im);
+            const C sum = add(a8, b8);
+            const C low = half == 0 ? blendForm(0xF0F0, UnitForm<F>{}(a8, b8), MinusIForm<F>{}(a8, b8))
+                                    : blendForm(0xF0F0, EighthForm<F>{g.c}(a8, b8),
+                                                ThreeEighthsForm<F>{g.c}(a8, b8));
+            F::unzipGroups(sum.re, low.re, y[2 * half].re, y[2 * half + 1].re);
+            F::unzipGroups(sum.im, low.im, y[2 * half].im, y[2 * half + 1].im);
+        }
+        wholeVectorSpans(y, twRe, twIm, g.c);
+#pragma GCC unroll 4
+        for (std::uint32_t c = 0; c < 4; ++c) {
+            F::storeUnaligned(dstRe + 16 * c, y[c].re);
+            F::storeUnaligned(dstIm + 16 * c, y[c].im);
+        }
+    }
+    // form in the lanes set in `lanes`, low in the others.
+    [[gnu::always_inline]] static C blendForm(F::Mask lanes, C low, C form) {
+        return {F::blend(lanes, low.re, form.re), F::blend(lanes, low.im, form.im)};
     }
 
     // The spans that pair whole vectors of sixteen points: vectors m and m

@@ -36,9 +36,10 @@ struct Backend {
     // the copy's).
     NetworkFn radix2;
     // The plain radix-2 entry's repetitions with its copy in one trip, from
-    // radix2OneTripFrom to radix2OneTripTo points (null, 0 and 0: none).
+    // radix2OneTripFrom to radix2OneTripTo points (null, 0 and 0: none),
+    // every span in registers up to radix2WholeTo points.
     Radix4RepeatFn radix2Repeats = nullptr;
-    std::uint32_t radix2OneTripFrom = 0, radix2OneTripTo = 0;
+    std::uint32_t radix2OneTripFrom = 0, radix2OneTripTo = 0, radix2WholeTo = 0;
     Radix4Networks radix4;
     Radix4TableFn radix4Table;
     SseFirstPass sseFirstPass;

@@ -35,6 +35,7 @@ constexpr Backend x86_64BackendOf(const char *name) {
         backend.radix2Repeats = OneTrip::repeat;
         backend.radix2OneTripFrom = OneTrip::kSmallest;
         backend.radix2OneTripTo = OneTrip::kLargest;
+        backend.radix2WholeTo = OneTrip::kWholeTo;
     }
     return backend;
 }
@@ -53,7 +54,7 @@ constexpr Backend x86_32BackendOf(const char *name) {
     backend.radix4 = Radix4Kernels<P, P::kX86_32Registers>::template networks<
         CacheHints, SseNetworkX87WhereNeeded>();
     backend.radix2Repeats = nullptr;
-    backend.radix2OneTripFrom = backend.radix2OneTripTo = 0;
+    backend.radix2OneTripFrom = backend.radix2OneTripTo = backend.radix2WholeTo = 0;
     backend.radix4Table = buildRadix4TwiddlesX87;
     backend.sseFirstPass = SseFirstPass::x87WhereNeeded;
     return backend;

@@ -201,11 +201,11 @@ std::string oneTripOf(const Backend &backend, const Entry &entry) {
     if (entry.network.plain == nullptr) {
         if (entry.cacheControl != kNoCacheControl || backend.radix2Repeats == nullptr) return "";
         return format("; from %u to %u points copy and the passes inside each chunk (spans 1 to "
-                      "4, 8, 16 or 32) in one trip, an 8-, 16-, 32- or 64-point chunk per lane",
+                      "2, 4, 8, 16 or 32) in one trip, a 4- to 64-point chunk per lane",
                       unsigned{backend.radix2OneTripFrom}, unsigned{backend.radix2OneTripTo}) +
-               format("; at %u and %u points the other spans in registers too, from 1024 the "
+               format("; up to %u points the other spans in registers too, from 1024 the "
                       "spans from 64 on three or four at a time in registers",
-                      unsigned{backend.radix2OneTripFrom}, 2 * unsigned{backend.radix2OneTripFrom});
+                      unsigned{backend.radix2WholeTo});
     }
     const Radix4NetworkShape &shape = backend.radix4.shape;
     if (radix4RepeatsOf(backend, entry) == nullptr) return "";
