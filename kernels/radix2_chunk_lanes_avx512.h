@@ -1,9 +1,9 @@
 // The plain radix-2 entry's bit-reversal copy and its network's passes
 // inside a chunk in one trip, with one chunk per lane (AVX-512 build, x86-64
-// backends, 64 to 8192 points; at 8192 the transposed table on the heap).
+// backends, 32 to 8192 points; at 8192 the transposed table on the heap).
 //
-// With n = 2^B points cut into R = n/P chunks of P points (P = 4 at 64
-// points, 8 at 128, 16 at 256, 32 at 512, 64 from 1024 up, so that there
+// With n = 2^B points cut into R = n/P chunks of P points (P = 2 at 32
+// points, 4 at 64, 8 at 128, 16 at 256, 32 at 512, 64 from 1024 up, so that there
 // are at least sixteen),
 // point i of chunk C (destination P C + i) is source point rev(i) R +
 // rev(C), the first reversal over the bits of P, the second over those of
@@ -49,8 +49,8 @@ struct ChunkLanes {
     using C = Complex<F>;
     // Up to 8192 points: there the trip took 0.79 of the copy and network
     // apart (AMD EPYC Zen 5).
-    static constexpr std::uint32_t kSmallest = 64, kLargest = 8192;
-    // Up to here every span runs in registers (runWhole64, runWhole128,
+    static constexpr std::uint32_t kSmallest = 32, kLargest = 8192;
+    // Up to here every span runs in registers (runWhole32 .. runWhole128,
     // runWhole).
     static constexpr std::uint32_t kWholeTo = 256;
     static bool fits(std::uint32_t n) { return n >= kSmallest && n <= kLargest; }
@@ -80,6 +80,7 @@ struct ChunkLanes {
     static bool repeat(std::uint32_t n, const float *srcRe, const float *srcIm, float *dstRe,
                        float *dstIm, const float *twRe, const float *twIm, std::int32_t loops) {
         if (!fits(n)) return false;
+        if (n == 32) return repeatOf<2>(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
         if (n == 64) return repeatOf<4>(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
         if (n == 128) return repeatOf<8>(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
         if (n == 256) return repeatOf<16>(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
@@ -101,7 +102,9 @@ private:
         }
         transposeTable<P>(n, twRe, twIm, table);
         for (std::int32_t i = 0; i < loops; ++i) {
-            if constexpr (P == 4) {
+            if constexpr (P == 2) {
+                runWhole32(srcRe, srcIm, dstRe, dstIm, twRe, twIm, table);
+            } else if constexpr (P == 4) {
                 runWhole64(srcRe, srcIm, dstRe, dstIm, twRe, twIm, table);
             } else if constexpr (P == 8) {
                 runWhole128(srcRe, srcIm, dstRe, dstIm, twRe, twIm, table);
@@ -205,6 +208,69 @@ private:
             F::storeUnaligned(dstRe + 16 * c, y[c].re);
             F::storeUnaligned(dstIm + 16 * c, y[c].im);
         }
+    }
+
+    // At 32 points, sixteen 2-point chunks: span 1 in the source's two
+    // vectors (point 0 and point 1 of every chunk), then each chunk's four
+    // floats, real parts first, in one 16-byte group: chunks 4g and 4g + 2
+    // side by side in group g against 4g + 1 and 4g + 3 for span 2 (blocks
+    // 2g and 2g + 1, T[2g] and T[2g + 1]); the results' halves give 4g and
+    // 4g + 1 against 4g + 2 and 4g + 3 for span 4 (block g, its own form);
+    // their groups unzipped, chunks C against C + 4 for span 8 (block C /
+    // 8), and unzipped again, points 0 .. 15 against 16 .. 31 for span 16.
+    static void runWhole32(const float *srcRe, const float *srcIm, float *dstRe, float *dstIm,
+                           const float *twRe, const float *twIm, const Table &table) {
+        constexpr std::uint32_t P = 2;
+        const Group g{{table.group[0].v[0], table.group[0].v[1]}, table.group[0].chunkLane,
+                      F::broadcast(twRe + 2)};
+        C x[P];
+#pragma GCC unroll 2
+        for (std::uint32_t m = 0; m < P; ++m)
+            x[m] = {F::loadUnaligned(srcRe + table.row[m]), F::loadUnaligned(srcIm + table.row[m])};
+        passes<P, true, 1>(x, 0, g);
+        // Chunk C lies in lane rev4(C) of x[0] (point 0) and x[1] (point 1).
+        const auto pairsOf = [&](const LaneIndices &lanes) __attribute__((always_inline)) {
+            const F::Index i = F::indices(lanes);
+            return C{F::permute2(x[0].re, i, x[1].re), F::permute2(x[0].im, i, x[1].im)};
+        };
+        const C a = pairsOf(chunkPairLanes(0)), b = pairsOf(chunkPairLanes(1));
+        const C s2 = add(a, b);
+        const C l2 = GeneralForm<F>{{F::loadEachTwice(twRe), F::loadEachTwice(twIm)}}(a, b);
+        const C a4{F::joinLo(s2.re, l2.re), F::joinLo(s2.im, l2.im)};
+        const C b4{F::joinHi(s2.re, l2.re), F::joinHi(s2.im, l2.im)};
+        const C s4 = add(a4, b4);
+        C l4 = UnitForm<F>{}(a4, b4);
+        l4 = blendForm(0x00F0, l4, MinusIForm<F>{}(a4, b4));
+        l4 = blendForm(0x0F00, l4, EighthForm<F>{g.c}(a4, b4));
+        l4 = blendForm(0xF000, l4, ThreeEighthsForm<F>{g.c}(a4, b4));
+        // Groups: chunks 0, 1 | 8, 9 | 2, 3 | 10, 11 against 4 more.
+        C a8, b8;
+        F::unzipGroups(s4.re, l4.re, a8.re, b8.re);
+        F::unzipGroups(s4.im, l4.im, a8.im, b8.im);
+        const C s8 = add(a8, b8);
+        const C l8 = blendForm(0xF0F0, UnitForm<F>{}(a8, b8), MinusIForm<F>{}(a8, b8));
+        C lo, hi;
+        F::unzipGroups(s8.re, l8.re, lo.re, hi.re);
+        F::unzipGroups(s8.im, l8.im, lo.im, hi.im);
+        const C y[2] = {add(lo, hi), UnitForm<F>{}(lo, hi)};
+#pragma GCC unroll 2
+        for (std::uint32_t c = 0; c < 2; ++c) {
+            F::storeUnaligned(dstRe + 16 * c, y[c].re);
+            F::storeUnaligned(dstIm + 16 * c, y[c].im);
+        }
+    }
+    // For runWhole32: in group g the lanes of chunk 4g + s, point 0 and 1,
+    // then those of chunk 4g + 2 + s (s = 0 or 1), x[1]'s lanes numbered
+    // from 16.
+    static constexpr LaneIndices chunkPairLanes(std::uint32_t s) {
+        LaneIndices lanes{};
+        for (std::uint32_t g = 0; g < 4; ++g)
+            for (std::uint32_t k = 0; k < 2; ++k) {
+                const int lane = static_cast<int>(reverseBits(4 * g + 2 * k + s, 4));
+                lanes[static_cast<int>(4 * g + 2 * k)] = lane;
+                lanes[static_cast<int>(4 * g + 2 * k + 1)] = 16 + lane;
+            }
+        return lanes;
     }
 
     // At 64 points, sixteen 4-point chunks: spans 1 and 2 in the source's

@@ -200,8 +200,8 @@ std::string wholeAt32Of(const Backend &backend, const Entry &entry) {
 std::string oneTripOf(const Backend &backend, const Entry &entry) {
     if (entry.network.plain == nullptr) {
         if (entry.cacheControl != kNoCacheControl || backend.radix2Repeats == nullptr) return "";
-        return format("; from %u to %u points copy and the passes inside each chunk (spans 1 to "
-                      "2, 4, 8, 16 or 32) in one trip, a 4- to 64-point chunk per lane",
+        return format("; from %u to %u points copy and the passes inside each chunk (the spans "
+                      "below its size) in one trip, a 2- to 64-point chunk per lane",
                       unsigned{backend.radix2OneTripFrom}, unsigned{backend.radix2OneTripTo}) +
                format("; up to %u points the other spans in registers too, from 1024 the "
                       "spans from 64 on three or four at a time in registers",
