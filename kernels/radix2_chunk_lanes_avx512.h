@@ -259,24 +259,35 @@ private:
             F::storeUnaligned(dstIm + 16 * c, y[c].im);
         }
     }
-    // For runWhole32: in group g the lanes of chunk 4g + s, point 0 and 1,
-    // then those of chunk 4g + 2 + s (s = 0 or 1), x[1]'s lanes numbered
-    // from 16.
+    // For runWhole32 and runWhole64: lanes 2t and 2t + 1 from lane rev4(2t
+    // + s) of two vectors (s = 0 or 1), the second's lanes numbered from 16:
+    // in group g chunks 4g + s and 4g + 2 + s.
     static constexpr LaneIndices chunkPairLanes(std::uint32_t s) {
         LaneIndices lanes{};
-        for (std::uint32_t g = 0; g < 4; ++g)
+        for (int t = 0; t < 8; ++t) {
+            const int lane = static_cast<int>(reverseBits(2 * static_cast<std::uint32_t>(t) + s, 4));
+            lanes[2 * t] = lane;
+            lanes[2 * t + 1] = 16 + lane;
+        }
+        return lanes;
+    }
+
+    // For runWhole64: in group j the pairs 4h + j of two vectors of pairs.
+    static constexpr LaneIndices pairsInGroups(std::uint32_t h) {
+        LaneIndices lanes{};
+        for (std::uint32_t j = 0; j < 4; ++j)
             for (std::uint32_t k = 0; k < 2; ++k) {
-                const int lane = static_cast<int>(reverseBits(4 * g + 2 * k + s, 4));
-                lanes[static_cast<int>(4 * g + 2 * k)] = lane;
-                lanes[static_cast<int>(4 * g + 2 * k + 1)] = 16 + lane;
+                const int lane = static_cast<int>(2 * (4 * h + j) + k);
+                lanes[static_cast<int>(4 * j + k)] = lane;
+                lanes[static_cast<int>(4 * j + 2 + k)] = 16 + lane;
             }
         return lanes;
     }
 
     // At 64 points, sixteen 4-point chunks: spans 1 and 2 in the source's
-    // four vectors, then the rows transposed: chunk C's real parts in
-    // 16-byte group 0 of vector rev4(C), its imaginary parts in group 1.
-    // Spans 4 and 8 work on one chunk a group: the even chunks of a half
+    // four vectors, then each chunk's four points gathered into one 16-byte
+    // group by lane permutes. Spans 4 and 8 work on one chunk a group: the
+    // even chunks of a half
     // (0, 2, 4, 6 or 8 .. 14) against the odd ones (blocks 0 .. 3 with
     // their own forms, or 4 .. 7 with T[4 + g] in group g), then chunks 4c
     // and 4c + 1 against 4c + 2 and 4c + 3 (block c). The spans 16 and 32
@@ -291,20 +302,23 @@ private:
         for (std::uint32_t m = 0; m < P; ++m)
             x[m] = {F::loadUnaligned(srcRe + table.row[m]), F::loadUnaligned(srcIm + table.row[m])};
         passes<P, true, 1>(x, 0, g);
-        V r[16];
-#pragma GCC unroll 4
-        for (std::uint32_t m = 0; m < P; ++m) {
-            r[m] = r[8 + m] = x[m].re;
-            r[P + m] = r[12 + m] = x[m].im;
-        }
-        radix4::transposeSixteen<F>(r);
-        // Chunks first .. first + 6 by twos, one a group.
+        // Chunk C lies in lane rev4(C) of x[0] .. x[3] (points 0 .. 3):
+        // points 2k and 2k + 1 of the even (s = 0) or odd chunks side by
+        // side (chunkPairLanes), then chunks first .. first + 6 by twos, one
+        // a group.
+        const auto permute = [](C lo, const LaneIndices &lanes, C hi) __attribute__((always_inline)) {
+            const F::Index i = F::indices(lanes);
+            return C{F::permute2(lo.re, i, hi.re), F::permute2(lo.im, i, hi.im)};
+        };
+        C pointPairs[2][2];
+#pragma GCC unroll 2
+        for (std::uint32_t s = 0; s < 2; ++s)
+#pragma GCC unroll 2
+            for (std::uint32_t k = 0; k < 2; ++k)
+                pointPairs[s][k] = permute(x[2 * k], chunkPairLanes(s), x[2 * k + 1]);
         const auto chunks = [&](std::uint32_t first) __attribute__((always_inline)) {
-            C v;
-            F::unzipGroups(F::lowHalves(r[reverseBits(first, 4)], r[reverseBits(first + 2, 4)]),
-                           F::lowHalves(r[reverseBits(first + 4, 4)], r[reverseBits(first + 6, 4)]),
-                           v.re, v.im);
-            return v;
+            const std::uint32_t s = first % 2;
+            return permute(pointPairs[s][0], pairsInGroups(first / 8), pointPairs[s][1]);
         };
         const C w{F::template perGroup<1>(twRe + 4), F::template perGroup<1>(twIm + 4)};
         C y[4];
