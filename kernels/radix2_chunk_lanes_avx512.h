@@ -49,8 +49,8 @@ struct ChunkLanes {
     using C = Complex<F>;
     // Up to 8192 points: there the trip took 0.79 of the copy and network
     // apart (AMD EPYC Zen 5).
-    static constexpr std::uint32_t kSmallest = 32, kLargest = 8192;
-    // Up to here every span runs in registers (runWhole32 .. runWhole128,
+    static constexpr std::uint32_t kSmallest = 16, kLargest = 8192;
+    // Up to here every span runs in registers (runWhole16 .. runWhole128,
     // runWhole).
     static constexpr std::uint32_t kWholeTo = 256;
     static bool fits(std::uint32_t n) { return n >= kSmallest && n <= kLargest; }
@@ -80,6 +80,10 @@ struct ChunkLanes {
     static bool repeat(std::uint32_t n, const float *srcRe, const float *srcIm, float *dstRe,
                        float *dstIm, const float *twRe, const float *twIm, std::int32_t loops) {
         if (!fits(n)) return false;
+        if (n == 16) {
+            for (std::int32_t i = 0; i < loops; ++i) runWhole16(srcRe, srcIm, dstRe, dstIm, twRe, twIm);
+            return true;
+        }
         if (n == 32) return repeatOf<2>(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
         if (n == 64) return repeatOf<4>(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
         if (n == 128) return repeatOf<8>(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
@@ -208,6 +212,48 @@ private:
             F::storeUnaligned(dstRe + 16 * c, y[c].re);
             F::storeUnaligned(dstIm + 16 * c, y[c].im);
         }
+    }
+
+    // At 16 points the copy is a lane permute: position p holds source point
+    // rev4(p). Each span's eight butterflies take lanes 0 .. 7 of a vector of
+    // a positions and one of b positions (lanes 8 .. 15 unused): spans 1 and
+    // 2 with the product by T[q], span 4 with the own forms of blocks 0 and
+    // 1, span 8 with that of block 0; between the spans two-vector permutes
+    // regroup the results for the next span.
+    static void runWhole16(const float *srcRe, const float *srcIm, float *dstRe, float *dstIm,
+                           const float *twRe, const float *twIm) {
+        const C x{F::loadUnaligned(srcRe), F::loadUnaligned(srcIm)};
+        const auto permute = [&](const LaneIndices &lanes) __attribute__((always_inline)) {
+            const F::Index i = F::indices(lanes);
+            return C{F::permute(i, x.re), F::permute(i, x.im)};
+        };
+        const auto regroup = [](C a, const LaneIndices &lanes, C b) __attribute__((always_inline)) {
+            const F::Index i = F::indices(lanes);
+            return C{F::permute2(a.re, i, b.re), F::permute2(a.im, i, b.im)};
+        };
+        // Span 1: positions 2k against 2k + 1, block k.
+        C a = permute({{0, 4, 2, 6, 1, 5, 3, 7}}), b = permute({{8, 12, 10, 14, 9, 13, 11, 15}});
+        constexpr F::Mask kEight = 0x00FF;
+        C s = add(a, b);
+        C l = GeneralForm<F>{{F::loadLanes(kEight, twRe), F::loadLanes(kEight, twIm)}}(a, b);
+        // Span 2: positions 0, 1, 4, 5, .. against 2, 3, 6, 7, .., block p / 4.
+        a = regroup(s, {{0, 16, 2, 18, 4, 20, 6, 22}}, l);
+        b = regroup(s, {{1, 17, 3, 19, 5, 21, 7, 23}}, l);
+        s = add(a, b);
+        l = GeneralForm<F>{{F::loadEachTwice(twRe), F::loadEachTwice(twIm)}}(a, b);
+        // Span 4: positions 0 .. 3 and 8 .. 11 against 4 .. 7 and 12 .. 15,
+        // blocks 0 and 1.
+        a = regroup(s, {{0, 1, 16, 17, 4, 5, 20, 21}}, l);
+        b = regroup(s, {{2, 3, 18, 19, 6, 7, 22, 23}}, l);
+        s = add(a, b);
+        l = blendForm(0x00F0, UnitForm<F>{}(a, b), MinusIForm<F>{}(a, b));
+        // Span 8: positions 0 .. 7 against 8 .. 15, block 0.
+        a = regroup(s, {{0, 1, 2, 3, 16, 17, 18, 19}}, l);
+        b = regroup(s, {{4, 5, 6, 7, 20, 21, 22, 23}}, l);
+        const C y = regroup(add(a, b), {{0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23}},
+                            UnitForm<F>{}(a, b));
+        F::storeUnaligned(dstRe, y.re);
+        F::storeUnaligned(dstIm, y.im);
     }
 
     // At 32 points, sixteen 2-point chunks: span 1 in the source's two
