@@ -132,8 +132,7 @@ private:
                          const float *twRe, const float *twIm, const Table &table) {
         constexpr std::uint32_t P = 16;
         Points points;
-        const Group g{{table.group[0].v[0], table.group[0].v[1]}, table.group[0].chunkLane,
-                      F::broadcast(twRe + 2)};
+        const Group g = onlyGroup(table, twRe);
         // The one group holds chunks 0 .. 3.
         group<P, true>(table.row, 0, srcRe, srcIm, points, g);
         C x[16];
@@ -148,11 +147,7 @@ private:
 #pragma GCC unroll 16
         for (std::uint32_t l = 0; l < 16; ++l) x[reverseBits(l, 4)] = {r[0][l], r[1][l]};
         wholeVectorSpans(x, twRe, twIm, g.c);
-#pragma GCC unroll 16
-        for (std::uint32_t c = 0; c < 16; ++c) {
-            F::storeUnaligned(dstRe + 16 * c, x[c].re);
-            F::storeUnaligned(dstIm + 16 * c, x[c].im);
-        }
+        storeVectors(x, dstRe, dstIm);
     }
 
     // At 128 points, sixteen 8-point chunks: their spans 1 .. 4 in the
@@ -169,12 +164,9 @@ private:
                             const float *twRe, const float *twIm, const Table &table) {
         constexpr std::uint32_t P = 8;
         constexpr F::Mask kUpper = 0xFF00;
-        const Group g{{table.group[0].v[0], table.group[0].v[1]}, table.group[0].chunkLane,
-                      F::broadcast(twRe + 2)};
+        const Group g = onlyGroup(table, twRe);
         C x[P];
-#pragma GCC unroll 8
-        for (std::uint32_t m = 0; m < P; ++m)
-            x[m] = {F::loadUnaligned(srcRe + table.row[m]), F::loadUnaligned(srcIm + table.row[m])};
+        loadRows(x, srcRe, srcIm, table.row);
         passes<P, true, 1>(x, 0, g);
         V r[16];
 #pragma GCC unroll 8
@@ -193,11 +185,9 @@ private:
             const C sum = add(a, b);
             C low;
             if (c == 0) {
-                const C unit = UnitForm<F>{}(a, b), minusI = MinusIForm<F>{}(a, b);
-                low = {F::blend(kUpper, unit.re, minusI.re), F::blend(kUpper, unit.im, minusI.im)};
+                low = blendForm(kUpper, UnitForm<F>{}(a, b), MinusIForm<F>{}(a, b));
             } else if (c == 2) {
-                const C eighth = EighthForm<F>{g.c}(a, b), three = ThreeEighthsForm<F>{g.c}(a, b);
-                low = {F::blend(kUpper, eighth.re, three.re), F::blend(kUpper, eighth.im, three.im)};
+                low = blendForm(kUpper, EighthForm<F>{g.c}(a, b), ThreeEighthsForm<F>{g.c}(a, b));
             } else {
                 const C w{F::lowHalves(F::broadcast(twRe + c), F::broadcast(twRe + c + 1)),
                           F::lowHalves(F::broadcast(twIm + c), F::broadcast(twIm + c + 1))};
@@ -207,11 +197,7 @@ private:
             y[c + 1] = {F::highHalves(sum.re, low.re), F::highHalves(sum.im, low.im)};
         }
         wholeVectorSpans(y, twRe, twIm, g.c);
-#pragma GCC unroll 8
-        for (std::uint32_t c = 0; c < 8; ++c) {
-            F::storeUnaligned(dstRe + 16 * c, y[c].re);
-            F::storeUnaligned(dstIm + 16 * c, y[c].im);
-        }
+        storeVectors(y, dstRe, dstIm);
     }
 
     // At 16 points the copy is a lane permute: position p holds source point
@@ -223,35 +209,28 @@ private:
     static void runWhole16(const float *srcRe, const float *srcIm, float *dstRe, float *dstIm,
                            const float *twRe, const float *twIm) {
         const C x{F::loadUnaligned(srcRe), F::loadUnaligned(srcIm)};
-        const auto permute = [&](const LaneIndices &lanes) __attribute__((always_inline)) {
-            const F::Index i = F::indices(lanes);
-            return C{F::permute(i, x.re), F::permute(i, x.im)};
-        };
-        const auto regroup = [](C a, const LaneIndices &lanes, C b) __attribute__((always_inline)) {
-            const F::Index i = F::indices(lanes);
-            return C{F::permute2(a.re, i, b.re), F::permute2(a.im, i, b.im)};
-        };
         // Span 1: positions 2k against 2k + 1, block k.
-        C a = permute({{0, 4, 2, 6, 1, 5, 3, 7}}), b = permute({{8, 12, 10, 14, 9, 13, 11, 15}});
+        C a = permuteLanes(x, {{0, 4, 2, 6, 1, 5, 3, 7}}, x);
+        C b = permuteLanes(x, {{8, 12, 10, 14, 9, 13, 11, 15}}, x);
         constexpr F::Mask kEight = 0x00FF;
         C s = add(a, b);
         C l = GeneralForm<F>{{F::loadLanes(kEight, twRe), F::loadLanes(kEight, twIm)}}(a, b);
         // Span 2: positions 0, 1, 4, 5, .. against 2, 3, 6, 7, .., block p / 4.
-        a = regroup(s, {{0, 16, 2, 18, 4, 20, 6, 22}}, l);
-        b = regroup(s, {{1, 17, 3, 19, 5, 21, 7, 23}}, l);
+        a = permuteLanes(s, {{0, 16, 2, 18, 4, 20, 6, 22}}, l);
+        b = permuteLanes(s, {{1, 17, 3, 19, 5, 21, 7, 23}}, l);
         s = add(a, b);
         l = GeneralForm<F>{{F::loadEachTwice(twRe), F::loadEachTwice(twIm)}}(a, b);
         // Span 4: positions 0 .. 3 and 8 .. 11 against 4 .. 7 and 12 .. 15,
         // blocks 0 and 1.
-        a = regroup(s, {{0, 1, 16, 17, 4, 5, 20, 21}}, l);
-        b = regroup(s, {{2, 3, 18, 19, 6, 7, 22, 23}}, l);
+        a = permuteLanes(s, {{0, 1, 16, 17, 4, 5, 20, 21}}, l);
+        b = permuteLanes(s, {{2, 3, 18, 19, 6, 7, 22, 23}}, l);
         s = add(a, b);
         l = blendForm(0x00F0, UnitForm<F>{}(a, b), MinusIForm<F>{}(a, b));
         // Span 8: positions 0 .. 7 against 8 .. 15, block 0.
-        a = regroup(s, {{0, 1, 2, 3, 16, 17, 18, 19}}, l);
-        b = regroup(s, {{4, 5, 6, 7, 20, 21, 22, 23}}, l);
-        const C y = regroup(add(a, b), {{0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23}},
-                            UnitForm<F>{}(a, b));
+        a = permuteLanes(s, {{0, 1, 2, 3, 16, 17, 18, 19}}, l);
+        b = permuteLanes(s, {{4, 5, 6, 7, 20, 21, 22, 23}}, l);
+        const C y = permuteLanes(add(a, b), {{0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23}},
+                                 UnitForm<F>{}(a, b));
         F::storeUnaligned(dstRe, y.re);
         F::storeUnaligned(dstIm, y.im);
     }
@@ -267,19 +246,13 @@ private:
     static void runWhole32(const float *srcRe, const float *srcIm, float *dstRe, float *dstIm,
                            const float *twRe, const float *twIm, const Table &table) {
         constexpr std::uint32_t P = 2;
-        const Group g{{table.group[0].v[0], table.group[0].v[1]}, table.group[0].chunkLane,
-                      F::broadcast(twRe + 2)};
+        const Group g = onlyGroup(table, twRe);
         C x[P];
-#pragma GCC unroll 2
-        for (std::uint32_t m = 0; m < P; ++m)
-            x[m] = {F::loadUnaligned(srcRe + table.row[m]), F::loadUnaligned(srcIm + table.row[m])};
+        loadRows(x, srcRe, srcIm, table.row);
         passes<P, true, 1>(x, 0, g);
         // Chunk C lies in lane rev4(C) of x[0] (point 0) and x[1] (point 1).
-        const auto pairsOf = [&](const LaneIndices &lanes) __attribute__((always_inline)) {
-            const F::Index i = F::indices(lanes);
-            return C{F::permute2(x[0].re, i, x[1].re), F::permute2(x[0].im, i, x[1].im)};
-        };
-        const C a = pairsOf(chunkPairLanes(0)), b = pairsOf(chunkPairLanes(1));
+        const C a = permuteLanes(x[0], chunkPairLanes(0), x[1]);
+        const C b = permuteLanes(x[0], chunkPairLanes(1), x[1]);
         const C s2 = add(a, b);
         const C l2 = GeneralForm<F>{{F::loadEachTwice(twRe), F::loadEachTwice(twIm)}}(a, b);
         const C a4{F::joinLo(s2.re, l2.re), F::joinLo(s2.im, l2.im)};
@@ -299,11 +272,7 @@ private:
         F::unzipGroups(s8.re, l8.re, lo.re, hi.re);
         F::unzipGroups(s8.im, l8.im, lo.im, hi.im);
         const C y[2] = {add(lo, hi), UnitForm<F>{}(lo, hi)};
-#pragma GCC unroll 2
-        for (std::uint32_t c = 0; c < 2; ++c) {
-            F::storeUnaligned(dstRe + 16 * c, y[c].re);
-            F::storeUnaligned(dstIm + 16 * c, y[c].im);
-        }
+        storeVectors(y, dstRe, dstIm);
     }
     // For runWhole32 and runWhole64: lanes 2t and 2t + 1 from lane rev4(2t
     // + s) of two vectors (s = 0 or 1), the second's lanes numbered from 16:
@@ -341,30 +310,23 @@ private:
     static void runWhole64(const float *srcRe, const float *srcIm, float *dstRe, float *dstIm,
                            const float *twRe, const float *twIm, const Table &table) {
         constexpr std::uint32_t P = 4;
-        const Group g{{table.group[0].v[0], table.group[0].v[1]}, table.group[0].chunkLane,
-                      F::broadcast(twRe + 2)};
+        const Group g = onlyGroup(table, twRe);
         C x[P];
-#pragma GCC unroll 4
-        for (std::uint32_t m = 0; m < P; ++m)
-            x[m] = {F::loadUnaligned(srcRe + table.row[m]), F::loadUnaligned(srcIm + table.row[m])};
+        loadRows(x, srcRe, srcIm, table.row);
         passes<P, true, 1>(x, 0, g);
         // Chunk C lies in lane rev4(C) of x[0] .. x[3] (points 0 .. 3):
         // points 2k and 2k + 1 of the even (s = 0) or odd chunks side by
         // side (chunkPairLanes), then chunks first .. first + 6 by twos, one
         // a group.
-        const auto permute = [](C lo, const LaneIndices &lanes, C hi) __attribute__((always_inline)) {
-            const F::Index i = F::indices(lanes);
-            return C{F::permute2(lo.re, i, hi.re), F::permute2(lo.im, i, hi.im)};
-        };
         C pointPairs[2][2];
 #pragma GCC unroll 2
         for (std::uint32_t s = 0; s < 2; ++s)
 #pragma GCC unroll 2
             for (std::uint32_t k = 0; k < 2; ++k)
-                pointPairs[s][k] = permute(x[2 * k], chunkPairLanes(s), x[2 * k + 1]);
+                pointPairs[s][k] = permuteLanes(x[2 * k], chunkPairLanes(s), x[2 * k + 1]);
         const auto chunks = [&](std::uint32_t first) __attribute__((always_inline)) {
             const std::uint32_t s = first % 2;
-            return permute(pointPairs[s][0], pairsInGroups(first / 8), pointPairs[s][1]);
+            return permuteLanes(pointPairs[s][0], pairsInGroups(first / 8), pointPairs[s][1]);
         };
         const C w{F::template perGroup<1>(twRe + 4), F::template perGroup<1>(twIm + 4)};
         C y[4];
@@ -393,15 +355,33 @@ private:
             F::unzipGroups(sum.im, low.im, y[2 * half].im, y[2 * half + 1].im);
         }
         wholeVectorSpans(y, twRe, twIm, g.c);
-#pragma GCC unroll 4
-        for (std::uint32_t c = 0; c < 4; ++c) {
-            F::storeUnaligned(dstRe + 16 * c, y[c].re);
-            F::storeUnaligned(dstIm + 16 * c, y[c].im);
-        }
+        storeVectors(y, dstRe, dstIm);
     }
     // form in the lanes set in `lanes`, low in the others.
     [[gnu::always_inline]] static C blendForm(F::Mask lanes, C low, C form) {
         return {F::blend(lanes, low.re, form.re), F::blend(lanes, low.im, form.im)};
+    }
+    // Lane l of both parts from lane lanes[l] of a (0 .. 15) or b (16 .. 31).
+    [[gnu::always_inline]] static C permuteLanes(C a, const LaneIndices &lanes, C b) {
+        const F::Index i = F::indices(lanes);
+        return {F::permute2(a.re, i, b.re), F::permute2(a.im, i, b.im)};
+    }
+    // The whole-vector paths' source rows (point m of every chunk from
+    // row[m] on) and their results, vector c at 16c.
+    template <std::uint32_t M>
+    [[gnu::always_inline]] static void loadRows(C (&x)[M], const float *srcRe, const float *srcIm,
+                                                const std::uint32_t (&row)[64]) {
+#pragma GCC unroll 8
+        for (std::uint32_t m = 0; m < M; ++m)
+            x[m] = {F::loadUnaligned(srcRe + row[m]), F::loadUnaligned(srcIm + row[m])};
+    }
+    template <std::uint32_t M>
+    [[gnu::always_inline]] static void storeVectors(const C (&y)[M], float *dstRe, float *dstIm) {
+#pragma GCC unroll 16
+        for (std::uint32_t c = 0; c < M; ++c) {
+            F::storeUnaligned(dstRe + 16 * c, y[c].re);
+            F::storeUnaligned(dstIm + 16 * c, y[c].im);
+        }
     }
 
     // The spans that pair whole vectors of sixteen points: vectors m and m
@@ -549,6 +529,10 @@ private:
         const F::Mask *chunkLane;
         V c;  // T[2]'s real part, the factor of the eighth forms
     };
+    // The group of the sizes that have one (up to 256 points).
+    static Group onlyGroup(const Table &table, const float *twRe) {
+        return {{table.group[0].v[0], table.group[0].v[1]}, table.group[0].chunkLane, F::broadcast(twRe + 2)};
+    }
 
     // Butterfly of span S, block j of each lane's chunk, on a and b. In a
     // group that holds one of chunks 0 .. 3 (Special), the forms they may
