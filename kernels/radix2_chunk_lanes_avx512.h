@@ -164,10 +164,8 @@ private:
                             const float *twRe, const float *twIm, const Table &table) {
         constexpr std::uint32_t P = 8;
         constexpr F::Mask kUpper = 0xFF00;
-        const Group g = onlyGroup(table, twRe);
         C x[P];
-        loadRows(x, srcRe, srcIm, table.row);
-        passes<P, true, 1>(x, 0, g);
+        const Group g = chunkSpans(x, srcRe, srcIm, table, twRe);
         V r[16];
 #pragma GCC unroll 8
         for (std::uint32_t m = 0; m < P; ++m) {
@@ -246,10 +244,8 @@ private:
     static void runWhole32(const float *srcRe, const float *srcIm, float *dstRe, float *dstIm,
                            const float *twRe, const float *twIm, const Table &table) {
         constexpr std::uint32_t P = 2;
-        const Group g = onlyGroup(table, twRe);
         C x[P];
-        loadRows(x, srcRe, srcIm, table.row);
-        passes<P, true, 1>(x, 0, g);
+        const Group g = chunkSpans(x, srcRe, srcIm, table, twRe);
         // Chunk C lies in lane rev4(C) of x[0] (point 0) and x[1] (point 1).
         const C a = permuteLanes(x[0], chunkPairLanes(0), x[1]);
         const C b = permuteLanes(x[0], chunkPairLanes(1), x[1]);
@@ -302,18 +298,15 @@ private:
     // At 64 points, sixteen 4-point chunks: spans 1 and 2 in the source's
     // four vectors, then each chunk's four points gathered into one 16-byte
     // group by lane permutes. Spans 4 and 8 work on one chunk a group: the
-    // even chunks of a half
-    // (0, 2, 4, 6 or 8 .. 14) against the odd ones (blocks 0 .. 3 with
-    // their own forms, or 4 .. 7 with T[4 + g] in group g), then chunks 4c
-    // and 4c + 1 against 4c + 2 and 4c + 3 (block c). The spans 16 and 32
-    // then pair whole vectors.
+    // even chunks of a half (0, 2, 4, 6 or 8 .. 14) against the odd ones
+    // (blocks 0 .. 3 with their own forms, or 4 .. 7 with T[4 + g] in group
+    // g), then chunks 4c and 4c + 1 against 4c + 2 and 4c + 3 (block c). The
+    // spans 16 and 32 then pair whole vectors.
     static void runWhole64(const float *srcRe, const float *srcIm, float *dstRe, float *dstIm,
                            const float *twRe, const float *twIm, const Table &table) {
         constexpr std::uint32_t P = 4;
-        const Group g = onlyGroup(table, twRe);
         C x[P];
-        loadRows(x, srcRe, srcIm, table.row);
-        passes<P, true, 1>(x, 0, g);
+        const Group g = chunkSpans(x, srcRe, srcIm, table, twRe);
         // Chunk C lies in lane rev4(C) of x[0] .. x[3] (points 0 .. 3):
         // points 2k and 2k + 1 of the even (s = 0) or odd chunks side by
         // side (chunkPairLanes), then chunks first .. first + 6 by twos, one
@@ -366,8 +359,8 @@ private:
         const F::Index i = F::indices(lanes);
         return {F::permute2(a.re, i, b.re), F::permute2(a.im, i, b.im)};
     }
-    // The whole-vector paths' source rows (point m of every chunk from
-    // row[m] on) and their results, vector c at 16c.
+    // The whole-vector paths' source rows and their results, vector c at
+    // 16c.
     template <std::uint32_t M>
     [[gnu::always_inline]] static void loadRows(C (&x)[M], const float *srcRe, const float *srcIm,
                                                 const std::uint32_t (&row)[64]) {
@@ -532,6 +525,17 @@ private:
     // The group of the sizes that have one (up to 256 points).
     static Group onlyGroup(const Table &table, const float *twRe) {
         return {{table.group[0].v[0], table.group[0].v[1]}, table.group[0].chunkLane, F::broadcast(twRe + 2)};
+    }
+    // The start of runWhole32 .. runWhole128: the source rows (point m of
+    // every chunk from row[m] on) and the spans inside the chunks; the one
+    // group's twiddles returned.
+    template <std::uint32_t P>
+    [[gnu::always_inline]] static Group chunkSpans(C (&x)[P], const float *srcRe, const float *srcIm,
+                                                   const Table &table, const float *twRe) {
+        const Group g = onlyGroup(table, twRe);
+        loadRows(x, srcRe, srcIm, table.row);
+        passes<P, true, 1>(x, 0, g);
+        return g;
     }
 
     // Butterfly of span S, block j of each lane's chunk, on a and b. In a
