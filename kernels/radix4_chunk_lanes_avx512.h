@@ -42,6 +42,7 @@
 #include "dispatch/isa.h"
 #include "kernels/lanes.h"
 #include "kernels/radix4_first_pass_double.h"
+#include "kernels/radix4_pair_leaf16.h"
 #include "kernels/radix4_pair_leaf64_avx512.h"
 #include "kernels/radix4_passes.h"
 #include "reorder/bit_reversed_index.h"
@@ -591,6 +592,9 @@ struct ChunkLanes {
     // into it (Leaf64Avx512::repeatWhole), with the hints of the twins.
     using Leaf = Leaf64Avx512<Butterfly, std::conditional_t<Lanes::kSseNetwork, SseChunkHints, PairChunkHints>>;
     static constexpr std::uint32_t kLeafWholeFrom = 64, kLeafWholeTo = 128;
+    // At 16 points the pair networks' 16-point leaf is the whole network:
+    // the copy's register goes straight into its quarters.
+    static constexpr std::uint32_t kLeaf16Whole = Lanes::kSseNetwork ? 0 : 16;
     static constexpr std::uint32_t kWholeFrom = Small::kSmallest, kWholeTo = Small::kLargest,
                                    kSmallest = Large::kSmallest, kLargest = Large::kLargest;
     // With a group's points (8 KB) beside it, the table's groups on the
@@ -606,6 +610,12 @@ struct ChunkLanes {
     template <class Prefetch = NoPrefetch>
     static bool repeat(std::uint32_t n, const float *srcRe, const float *srcIm, float *dstRe,
                        float *dstIm, const float *twRe, const float *twIm, std::int32_t loops) {
+        if constexpr (!Lanes::kSseNetwork) {
+            if (n == kLeaf16Whole) {
+                repeatWhole16<Prefetch>(srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
+                return true;
+            }
+        }
         if (n == 64) {
             Leaf::template repeatWhole<reorder::RegisterCopy<4>, 1, Prefetch>(srcRe, srcIm, dstRe, dstIm,
                                                                              twRe, twIm, loops);
@@ -621,6 +631,32 @@ struct ChunkLanes {
         if (Large::fits(n))
             return Large::template repeat<Prefetch>(n, srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
         return false;
+    }
+
+private:
+    // The 16-point copy (one register an array) and the 16-point leaf, the
+    // whole network there, with the copy's hints and then the network's (its
+    // entry hints, the leaf's start hints and its chunk's).
+    template <class Prefetch>
+    static void repeatWhole16(const float *srcRe, const float *srcIm, float *re, float *im,
+                              const float *twRe, const float *twIm, std::int32_t loops) {
+        using Leaf16 = PairLeaf16<Butterfly>;
+        using F = FloatVec<16>;
+        for (std::int32_t r = 0; r < loops; ++r) {
+            const float *const copyStreams[] = {srcRe, srcIm, srcRe + 8, srcIm + 8};
+            for (const float *stream : copyStreams) Prefetch::at(stream);
+            SplitQuad<typename Leaf16::L> x;
+            const auto quarters = [](F::V v, typename Leaf16::L::V (&q)[4]) __attribute__((always_inline)) {
+                q[0] = F::group<0>(v), q[1] = F::group<1>(v), q[2] = F::group<2>(v), q[3] = F::group<3>(v);
+            };
+            reorder::RegisterCopy<1>::permuted<Prefetch>(srcRe, [&](std::uint32_t, F::V v) { quarters(v, x.re); });
+            reorder::RegisterCopy<1>::permuted<Prefetch>(srcIm, [&](std::uint32_t, F::V v) { quarters(v, x.im); });
+            const float *const entryStreams[] = {re, im, twRe, twIm};
+            for (const float *stream : entryStreams) Prefetch::at(stream);
+            Leaf16::template startHints<Prefetch>(re, im);
+            Leaf16::template chunkHints<Prefetch>(re, im, twRe, twIm, 0);
+            Leaf16::passes(x, re, im, twRe, twIm, 0);
+        }
     }
 };
 

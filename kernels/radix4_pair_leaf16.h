@@ -77,17 +77,13 @@ struct PairLeaf16 {
         hintLines<Prefetch, 2, kSpan / 2>(im, continues);
     }
 
-private:
-    template <class Prefetch>
-    static void chunk(float *re, float *im, const float *twRe, const float *twIm,
-                      std::uint32_t c) {
+    // Chunk c's passes on its quarters x (lane j of vector q: point 4q + j),
+    // its results stored at re/im.
+    [[gnu::always_inline]] static void passes(SplitQuad<L> &x, float *re, float *im, const float *twRe,
+                                              const float *twIm, std::uint32_t c) {
         // First-pass blocks 4c .. 4c+3 use triples 4c .. 4c+3; the block of
         // quarter-span 4 uses triple c.
         const float *firstRe = twRe + 12 * c, *firstIm = twIm + 12 * c;
-        chunkHints<Prefetch>(re, im, twRe, twIm, c);
-
-        SplitQuad<L> x;
-        for (unsigned q = 0; q < 4; ++q) x.re[q] = L::load(re + 4 * q), x.im[q] = L::load(im + 4 * q);
         TwiddleLanes<L> first;
         gatherTriples4(firstRe, first.c);
         gatherTriples4(firstIm, first.s);
@@ -101,6 +97,16 @@ private:
             butterfly<L>(x, w);
             for (unsigned q = 0; q < 4; ++q) L::store(re + 4 * q, x.re[q]), L::store(im + 4 * q, x.im[q]);
         }
+    }
+
+private:
+    template <class Prefetch>
+    static void chunk(float *re, float *im, const float *twRe, const float *twIm,
+                      std::uint32_t c) {
+        chunkHints<Prefetch>(re, im, twRe, twIm, c);
+        SplitQuad<L> x;
+        for (unsigned q = 0; q < 4; ++q) x.re[q] = L::load(re + 4 * q), x.im[q] = L::load(im + 4 * q);
+        passes(x, re, im, twRe, twIm, c);
     }
 };
 

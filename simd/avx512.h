@@ -97,6 +97,9 @@ struct FloatVec<16> {
         lo = _mm512_shuffle_f32x4(a, b, 0x88);
         hi = _mm512_shuffle_f32x4(a, b, 0xDD);
     }
+    // 16-byte group G (floats 4G .. 4G+3).
+    template <int G>
+    static FloatVec<4>::V group(V v) { return _mm512_extractf32x4_ps(v, G); }
     // The lower 32 bytes of a then of b, and their upper 32 bytes.
     static V lowHalves(V a, V b) { return _mm512_shuffle_f32x4(a, b, 0x44); }
     static V highHalves(V a, V b) { return _mm512_shuffle_f32x4(a, b, 0xEE); }

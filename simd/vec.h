@@ -26,7 +26,8 @@
 //                            odd-numbered ones in hi, in order,
 //   zipGroups(lo, hi, a, b)  the inverse,
 //   lowHalves(a, b), highHalves(a, b)  (W = 16 only) the lower 32 bytes of
-//                            a then those of b; the upper ones.
+//                            a then those of b; the upper ones,
+//   group<G>(v)              (W = 16 only) 16-byte group G as a FloatVec<4>.
 // For W = 4 the moves across groups are no-ops, so code written for any W
 // reads as the 16-byte code.
 #pragma once

@@ -222,7 +222,8 @@ TEST_P(Radix4Prefetch, OneTripHintsAreTheCopysAndTheNetworks) {
                    {"3DNE", set.pairs3DNECacheCtlRepeats, b.copies->copies.cacheCtl3DNE,
                     set.pairs3DNECacheCtl}};
     for (std::size_t offset : {0u, 1u, 4u, 15u}) {
-        for (std::uint32_t n = 64; n <= 8192; n *= 2) {
+        for (std::uint32_t n = 16; n <= 8192; n *= 2) {
+            if (n == 32) continue;  // no trip: the network alone runs whole there
             for (const auto &e : entries) {
                 SCOPED_TRACE(testing::Message() << e.name << " n " << n << " offset " << offset);
                 EntryArrays a(n, offset);
