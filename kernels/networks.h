@@ -25,9 +25,9 @@ struct Radix4NetworkShape {
     // along in one trip (Radix4Networks::*Repeats; 0 and 0: none), those at
     // which they do every pass in registers, those at which the copy goes
     // straight into the 64-point leaf's registers, and the size at which the
-    // pair networks' copy goes into the 16-point leaf's (0: none).
+    // copy's register goes straight into the whole network (0: none).
     std::uint32_t oneTripFrom = 0, oneTripTo = 0, wholeFrom = 0, wholeTo = 0, leafWholeFrom = 0,
-                  leafWholeTo = 0, pairLeaf16Whole = 0;
+                  leafWholeTo = 0, copyIntoNetworkAt = 0;
     // Where the networks run 32 points whole in 32-byte registers (the pair
     // networks and the plain SSE network; radix4_network32.h).
     bool wholeAt32 = false;

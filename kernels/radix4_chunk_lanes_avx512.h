@@ -592,9 +592,10 @@ struct ChunkLanes {
     // into it (Leaf64Avx512::repeatWhole), with the hints of the twins.
     using Leaf = Leaf64Avx512<Butterfly, std::conditional_t<Lanes::kSseNetwork, SseChunkHints, PairChunkHints>>;
     static constexpr std::uint32_t kLeafWholeFrom = 64, kLeafWholeTo = 128;
-    // At 16 points the pair networks' 16-point leaf is the whole network:
-    // the copy's register goes straight into its quarters.
-    static constexpr std::uint32_t kLeaf16Whole = Lanes::kSseNetwork ? 0 : 16;
+    // At 16 points the copy's register goes straight into the quarters of
+    // the whole network (the pair networks' 16-point leaf, or the SSE
+    // network's first pass and its pass of quarter-span 4).
+    static constexpr std::uint32_t kCopyIntoNetworkAt = 16;
     static constexpr std::uint32_t kWholeFrom = Small::kSmallest, kWholeTo = Small::kLargest,
                                    kSmallest = Large::kSmallest, kLargest = Large::kLargest;
     // With a group's points (8 KB) beside it, the table's groups on the
@@ -610,11 +611,12 @@ struct ChunkLanes {
     template <class Prefetch = NoPrefetch>
     static bool repeat(std::uint32_t n, const float *srcRe, const float *srcIm, float *dstRe,
                        float *dstIm, const float *twRe, const float *twIm, std::int32_t loops) {
-        if constexpr (!Lanes::kSseNetwork) {
-            if (n == kLeaf16Whole) {
+        if (n == kCopyIntoNetworkAt) {
+            if constexpr (Lanes::kSseNetwork)
+                repeatSse16(srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
+            else
                 repeatWhole16<Prefetch>(srcRe, srcIm, dstRe, dstIm, twRe, twIm, loops);
-                return true;
-            }
+            return true;
         }
         if (n == 64) {
             Leaf::template repeatWhole<reorder::RegisterCopy<4>, 1, Prefetch>(srcRe, srcIm, dstRe, dstIm,
@@ -634,6 +636,38 @@ struct ChunkLanes {
     }
 
 private:
+    // The SSE network at 16 points, as its leaf does it there: the copy's
+    // register's four groups are the first pass's four blocks, widened into
+    // double lanes (one block a lane), through the butterfly in double and
+    // back; then the pass of quarter-span 4, a quarter a block.
+    static void repeatSse16(const float *srcRe, const float *srcIm, float *re, float *im,
+                            const float *twRe, const float *twIm, std::int32_t loops) {
+        using DL = DoubleLanes<4>;
+        using Quad = SseLanes<4>;
+        using F = FloatVec<16>;
+        for (std::int32_t r = 0; r < loops; ++r) {
+            typename DL::Block blocks[2][4];
+            const auto quarters = [&](int part, F::V v) __attribute__((always_inline)) {
+                blocks[part][0] = F::group<0>(v), blocks[part][1] = F::group<1>(v);
+                blocks[part][2] = F::group<2>(v), blocks[part][3] = F::group<3>(v);
+            };
+            reorder::RegisterCopy<1>::permuted<NoPrefetch>(srcRe, [&](std::uint32_t, F::V v) { quarters(0, v); });
+            reorder::RegisterCopy<1>::permuted<NoPrefetch>(srcIm, [&](std::uint32_t, F::V v) { quarters(1, v); });
+            SplitQuad<DL> x;
+            TwiddleLanes<DL> w;
+            DL::toLanes(blocks[0], x.re);
+            DL::toLanes(blocks[1], x.im);
+            DL::twiddles(twRe, w.c);
+            DL::twiddles(twIm, w.s);
+            butterfly<DL>(x, w);
+            SplitQuad<Quad> y;
+            DL::toBlocks(x.re, y.re);
+            DL::toBlocks(x.im, y.im);
+            butterfly<Quad>(y, broadcastTriple<Quad>(twRe, twIm));
+            for (unsigned q = 0; q < 4; ++q) Quad::store(re + 4 * q, y.re[q]), Quad::store(im + 4 * q, y.im[q]);
+        }
+    }
+
     // The 16-point copy (one register an array) and the 16-point leaf, the
     // whole network there, with the copy's hints and then the network's (its
     // entry hints, the leaf's start hints and its chunk's).

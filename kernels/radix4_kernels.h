@@ -153,7 +153,7 @@ struct Radix4Kernels {
             set.shape.wholeTo = OneTrip::kWholeTo;
             set.shape.leafWholeFrom = OneTrip::kLeafWholeFrom;
             set.shape.leafWholeTo = OneTrip::kLeafWholeTo;
-            set.shape.pairLeaf16Whole = OneTrip::kLeaf16Whole;
+            set.shape.copyIntoNetworkAt = OneTrip::kCopyIntoNetworkAt;
             using OneTrip3DNE = typename Profile::template ChunkLanes<Butterfly3DNE, PairLanesOf>;
             set.pairs3DNRepeats = OneTrip::template repeat<NoPrefetch>;
             set.pairs3DNERepeats = OneTrip3DNE::template repeat<NoPrefetch>;

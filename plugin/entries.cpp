@@ -212,12 +212,9 @@ std::string oneTripOf(const Backend &backend, const Entry &entry) {
     const char *hints = entry.cacheControl == kNoCacheControl
                             ? ""
                             : " (the copy's and the network's hints, each line as often as apart)";
-    const std::string leaf16 =
-        entry.network.plain == &Radix4Networks::sse || shape.pairLeaf16Whole == 0
-            ? ""
-            : format("; at %u points the copy straight into the 16-point leaf's registers",
-                     unsigned{shape.pairLeaf16Whole});
-    return leaf16 + format("; at %u and %u points the copy straight into the 64-point leaf's registers "
+    return format("; at %u points the copy's registers straight into the whole network's",
+                  unsigned{shape.copyIntoNetworkAt}) +
+           format("; at %u and %u points the copy straight into the 64-point leaf's registers "
                   "(at %u the final radix-2 pass in them too)",
                   unsigned{shape.leafWholeFrom}, unsigned{shape.leafWholeTo},
                   unsigned{shape.leafWholeTo}) +

@@ -186,17 +186,17 @@ FloatVector stressFloats(Stress kind, std::uint32_t n, std::uint32_t seed) {
 // The SSE entries' first pass computes in double and rounds each output
 // once: on inputs that stress that rounding (far-apart exponents,
 // subnormal results, halfway sums), at the sizes of each of their paths
-// (whole transform in 32-byte registers, the copy into the 64-point leaf's
-// registers, whole transform in registers, copy and first passes in one
-// trip, the 64-point leaf, depth first) and at
-// three alignments, they equal their
-// model, which on these inputs differs from the model in single precision.
+// (the copy's registers into the whole 16-point network, whole transform in
+// 32-byte registers, the copy into the 64-point leaf's registers, whole
+// transform in registers, copy and first passes in one trip, the 64-point
+// leaf, depth first) and at three alignments, they equal their model, which
+// on these inputs differs from the model in single precision.
 TEST(Radix4Entries, SseFirstPassRoundsOnceOnStressInputs) {
     const struct {
         std::size_t re, im;
     } offsets[] = {{0, 0}, {4, 4}, {8, 12}};
     const Stress kinds[] = {Stress::farApartExponents, Stress::subnormals, Stress::ties};
-    for (std::uint32_t n : {32u, 64u, 128u, 256u, 512u, 1024u, 2048u, 4096u, 8192u, 65536u}) {
+    for (std::uint32_t n : {16u, 32u, 64u, 128u, 256u, 512u, 1024u, 2048u, 4096u, 8192u, 65536u}) {
         for (Stress kind : kinds) {
             const auto k = static_cast<std::uint32_t>(kind);
             const FloatVector re = stressFloats(kind, n, 11 * n + k),
