@@ -636,6 +636,16 @@ struct ChunkLanes {
     }
 
 private:
+    // The 16-point copy of one array (one register, hinted as the copy
+    // hints it), its four 16-byte groups: points 4q .. 4q + 3 in q[q].
+    template <class Prefetch>
+    [[gnu::always_inline]] static void copiedQuarters(const float *src, FloatVec<4>::V (&q)[4]) {
+        using F = FloatVec<16>;
+        reorder::RegisterCopy<1>::permuted<Prefetch>(src, [&](std::uint32_t, F::V v) {
+            q[0] = F::group<0>(v), q[1] = F::group<1>(v), q[2] = F::group<2>(v), q[3] = F::group<3>(v);
+        });
+    }
+
     // The SSE network at 16 points, as its leaf does it there: the copy's
     // register's four groups are the first pass's four blocks, widened into
     // double lanes (one block a lane), through the butterfly in double and
@@ -644,15 +654,10 @@ private:
                             const float *twRe, const float *twIm, std::int32_t loops) {
         using DL = DoubleLanes<4>;
         using Quad = SseLanes<4>;
-        using F = FloatVec<16>;
         for (std::int32_t r = 0; r < loops; ++r) {
             typename DL::Block blocks[2][4];
-            const auto quarters = [&](int part, F::V v) __attribute__((always_inline)) {
-                blocks[part][0] = F::group<0>(v), blocks[part][1] = F::group<1>(v);
-                blocks[part][2] = F::group<2>(v), blocks[part][3] = F::group<3>(v);
-            };
-            reorder::RegisterCopy<1>::permuted<NoPrefetch>(srcRe, [&](std::uint32_t, F::V v) { quarters(0, v); });
-            reorder::RegisterCopy<1>::permuted<NoPrefetch>(srcIm, [&](std::uint32_t, F::V v) { quarters(1, v); });
+            copiedQuarters<NoPrefetch>(srcRe, blocks[0]);
+            copiedQuarters<NoPrefetch>(srcIm, blocks[1]);
             SplitQuad<DL> x;
             TwiddleLanes<DL> w;
             DL::toLanes(blocks[0], x.re);
@@ -675,16 +680,12 @@ private:
     static void repeatWhole16(const float *srcRe, const float *srcIm, float *re, float *im,
                               const float *twRe, const float *twIm, std::int32_t loops) {
         using Leaf16 = PairLeaf16<Butterfly>;
-        using F = FloatVec<16>;
         for (std::int32_t r = 0; r < loops; ++r) {
             const float *const copyStreams[] = {srcRe, srcIm, srcRe + 8, srcIm + 8};
             for (const float *stream : copyStreams) Prefetch::at(stream);
             SplitQuad<typename Leaf16::L> x;
-            const auto quarters = [](F::V v, typename Leaf16::L::V (&q)[4]) __attribute__((always_inline)) {
-                q[0] = F::group<0>(v), q[1] = F::group<1>(v), q[2] = F::group<2>(v), q[3] = F::group<3>(v);
-            };
-            reorder::RegisterCopy<1>::permuted<Prefetch>(srcRe, [&](std::uint32_t, F::V v) { quarters(v, x.re); });
-            reorder::RegisterCopy<1>::permuted<Prefetch>(srcIm, [&](std::uint32_t, F::V v) { quarters(v, x.im); });
+            copiedQuarters<Prefetch>(srcRe, x.re);
+            copiedQuarters<Prefetch>(srcIm, x.im);
             const float *const entryStreams[] = {re, im, twRe, twIm};
             for (const float *stream : entryStreams) Prefetch::at(stream);
             Leaf16::template startHints<Prefetch>(re, im);
