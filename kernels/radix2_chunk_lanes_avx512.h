@@ -1,10 +1,11 @@
 // The plain radix-2 entry's bit-reversal copy and its network's passes
 // inside a chunk in one trip, with one chunk per lane (AVX-512 build, x86-64
-// backends, 32 to 8192 points; at 8192 the transposed table on the heap).
+// backends, 16 to 8192 points; at 8192 the transposed table on the heap; at
+// 16 points a lane permute and the spans, runWhole16).
 //
 // With n = 2^B points cut into R = n/P chunks of P points (P = 2 at 32
-// points, 4 at 64, 8 at 128, 16 at 256, 32 at 512, 64 from 1024 up, so that there
-// are at least sixteen),
+// points, 4 at 64, 8 at 128, 16 at 256, 32 at 512, 64 from 1024 up, so
+// that there are at least sixteen),
 // point i of chunk C (destination P C + i) is source point rev(i) R +
 // rev(C), the first reversal over the bits of P, the second over those of
 // R. So for the sixteen chunks C(l) = rev(16h + l), l = 0 .. 15 (group h),
@@ -254,10 +255,7 @@ private:
         const C a4{F::joinLo(s2.re, l2.re), F::joinLo(s2.im, l2.im)};
         const C b4{F::joinHi(s2.re, l2.re), F::joinHi(s2.im, l2.im)};
         const C s4 = add(a4, b4);
-        C l4 = UnitForm<F>{}(a4, b4);
-        l4 = blendForm(0x00F0, l4, MinusIForm<F>{}(a4, b4));
-        l4 = blendForm(0x0F00, l4, EighthForm<F>{g.c}(a4, b4));
-        l4 = blendForm(0xF000, l4, ThreeEighthsForm<F>{g.c}(a4, b4));
+        const C l4 = ownFormsByGroup(a4, b4, g.c);
         // Groups: chunks 0, 1 | 8, 9 | 2, 3 | 10, 11 against 4 more.
         C a8, b8;
         F::unzipGroups(s4.re, l4.re, a8.re, b8.re);
@@ -328,14 +326,10 @@ private:
             const C a = chunks(8 * half), b = chunks(8 * half + 1);
             const C even = add(a, b);
             C odd;
-            if (half == 0) {
-                odd = UnitForm<F>{}(a, b);
-                odd = blendForm(0x00F0, odd, MinusIForm<F>{}(a, b));
-                odd = blendForm(0x0F00, odd, EighthForm<F>{g.c}(a, b));
-                odd = blendForm(0xF000, odd, ThreeEighthsForm<F>{g.c}(a, b));
-            } else {
+            if (half == 0)
+                odd = ownFormsByGroup(a, b, g.c);
+            else
                 odd = GeneralForm<F>{w}(a, b);
-            }
             // Groups: chunks 8h + 0, 4, 1, 5 against 2, 6, 3, 7 (blocks 2h, 2h + 1).
             C a8, b8;
             F::unzipGroups(even.re, odd.re, a8.re, b8.re);
@@ -353,6 +347,13 @@ private:
     // form in the lanes set in `lanes`, low in the others.
     [[gnu::always_inline]] static C blendForm(F::Mask lanes, C low, C form) {
         return {F::blend(lanes, low.re, form.re), F::blend(lanes, low.im, form.im)};
+    }
+    // The own forms of blocks 0 .. 3, block g's in 16-byte group g.
+    [[gnu::always_inline]] static C ownFormsByGroup(C a, C b, V c) {
+        C low = UnitForm<F>{}(a, b);
+        low = blendForm(0x00F0, low, MinusIForm<F>{}(a, b));
+        low = blendForm(0x0F00, low, EighthForm<F>{c}(a, b));
+        return blendForm(0xF000, low, ThreeEighthsForm<F>{c}(a, b));
     }
     // Lane l of both parts from lane lanes[l] of a (0 .. 15) or b (16 .. 31).
     [[gnu::always_inline]] static C permuteLanes(C a, const LaneIndices &lanes, C b) {

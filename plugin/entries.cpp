@@ -212,7 +212,7 @@ std::string oneTripOf(const Backend &backend, const Entry &entry) {
     const char *hints = entry.cacheControl == kNoCacheControl
                             ? ""
                             : " (the copy's and the network's hints, each line as often as apart)";
-    return format("; at %u points the copy's registers straight into the whole network's",
+    return format("; at %u points the copy's registers straight into the whole network",
                   unsigned{shape.copyIntoNetworkAt}) +
            format("; at %u and %u points the copy straight into the 64-point leaf's registers "
                   "(at %u the final radix-2 pass in them too)",
